@@ -1,0 +1,18 @@
+#include "app/actions.h"
+
+#include "fdist/f_distribution.h"
+
+namespace Varnholt {
+
+QString computeP(const QString& df1Text, const QString& df2Text, const QString& FText) {
+  const double df1 = readField(QStringLiteral("df1"), df1Text);
+  const double df2 = readField(QStringLiteral("df2"), df2Text);
+  if (df1 < 2.0) throw Exception("df1 < 2.0...");
+  if (df2 <= 0.0) throw Exception("df2 <= 0.0...");
+  const double F = readField(QStringLiteral("F"), FText);
+  if (F <= 0.0) throw Exception("F <= 0.0");
+  morvith::CCum_F cumulative(df1, df2);
+  return formatResult(cumulative(F));
+}
+
+}  // namespace Varnholt

@@ -1,0 +1,17 @@
+// The calculator's two calculations, independent of the window: given the
+// fields' texts, each returns the output field's new text or throws
+// Varnholt::Exception, whose toString() is what the error box shows.
+#pragma once
+
+#include <QString>
+
+#include "app/field_text.h"
+
+namespace Varnholt {
+
+// "F -> p": P(X <= F) for X ~ F(df1, df2), with five decimals.
+// Reads df1 and df2, rejects df1 < 2 ("df1 < 2.0...") and df2 <= 0
+// ("df2 <= 0.0..."), then reads F and rejects F <= 0 ("F <= 0.0").
+QString computeP(const QString& df1, const QString& df2, const QString& F);
+
+}  // namespace Varnholt

@@ -1,0 +1,35 @@
+// How the calculator reads a field's text as a number and writes a result, in
+// the conventions of the default QLocale (the user's locale unless a caller sets
+// another with QLocale::setDefault).
+#pragma once
+
+#include <QString>
+
+#include "fdist/exception.h"
+
+namespace Varnholt {
+
+using morvith::Exception;
+
+// Raised when a field's text is not a number; the message names the field and
+// quotes its text.
+class FormatException : public Exception {
+ public:
+  FormatException(const QString& field, const QString& text);
+
+ protected:
+  std::string kind() const override { return "Input error"; }
+};
+
+// The whole text as a double by the default locale's number conventions:
+// its decimal separator, signs and exponent, blanks around the number allowed,
+// digit grouping rejected (so "1,5" in an English locale is not read as 15).
+// Raises FormatException for anything else, a number beyond the range of a
+// double included.
+double readField(const QString& field, const QString& text);
+
+// Fixed point with exactly five decimals, the locale's decimal separator and
+// minus sign, and no digit grouping: 999999 gives "999999.00000".
+QString formatResult(double value);
+
+}  // namespace Varnholt

@@ -1,0 +1,8 @@
+// The integration library: adaptive 9-point Gauss-Legendre quadrature over a
+// callable object (TAdaptiveGL) or a plain function (AdaptiveGL), and the
+// standard normal distribution (kernel_Normal, Cum_Normal).
+#pragma once
+
+#include "integration/callable_gl.h"
+#include "integration/function_gl.h"
+#include "integration/normal.h"

@@ -1,0 +1,89 @@
+// The F -> p calculation from the fields' texts: results, the order of the
+// checks and their messages, and the locale's number conventions.
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "app/actions.h"
+
+namespace {
+
+// Runs a test under a given default locale and restores the C locale after it.
+class ActionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { QLocale::setDefault(QLocale::c()); }
+  void TearDown() override { QLocale::setDefault(QLocale::c()); }
+};
+
+// The full text of the error the calculation raises, or "" when it returns.
+template <class Action>
+std::string errorOf(Action action) {
+  try {
+    action();
+  } catch (const Varnholt::Exception& e) {
+    return e.toString();
+  }
+  return "";
+}
+
+struct Press {
+  const char* df1;
+  const char* df2;
+  const char* x;
+  const char* result;  // the output field, or nullptr when an error is expected
+  const char* error;   // the error box's text
+};
+
+TEST_F(ActionsTest, ComputeP) {
+  const Press presses[] = {
+      {"2", "2", "1", "0.50000", nullptr},
+      {"2", "2", "3", "0.75000", nullptr},
+      {"2", "4", "1", "0.55556", nullptr},
+      {"10", "20", "1", "0.52450", nullptr},
+      {"2", "2", "0.000001", "0.00000", nullptr},
+      {"2.5", "3", "1", "0.51505", nullptr},  // mpmath betainc
+      {" 2 ", "2", "1e0", "0.50000", nullptr},
+      {"", "", "", nullptr, "Input error: The df1 field does not hold a number: \"\"."},
+      {"1", "abc", "1", nullptr, "Input error: The df2 field does not hold a number: \"abc\"."},
+      {"1.9", "3", "abc", nullptr, "Error: df1 < 2.0..."},
+      {"1", "0", "1", nullptr, "Error: df1 < 2.0..."},
+      {"2", "0", "1", nullptr, "Error: df2 <= 0.0..."},
+      {"2", "-3", "1", nullptr, "Error: df2 <= 0.0..."},
+      {"2", "3", "0", nullptr, "Error: F <= 0.0"},
+      {"2", "3", "-1", nullptr, "Error: F <= 0.0"},
+      {"2", "3", "1,5", nullptr, "Input error: The F field does not hold a number: \"1,5\"."},
+      {"2", "3", "1x", nullptr, "Input error: The F field does not hold a number: \"1x\"."},
+      {"2", "3", "1e400", nullptr, "Input error: The F field does not hold a number: \"1e400\"."},
+  };
+  for (const Press& p : presses) {
+    SCOPED_TRACE(std::string(p.df1) + " | " + p.df2 + " | " + p.x);
+    if (p.result) {
+      EXPECT_EQ(Varnholt::computeP(p.df1, p.df2, p.x).toStdString(), p.result);
+    } else {
+      EXPECT_EQ(errorOf([&] { Varnholt::computeP(p.df1, p.df2, p.x); }), p.error);
+    }
+  }
+}
+
+TEST_F(ActionsTest, CommaLocaleReadsAndWritesTheComma) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(Varnholt::computeP("2", "2", "1").toStdString(), "0,50000");
+  EXPECT_EQ(Varnholt::computeP("2", "2", "3,0").toStdString(), "0,75000");
+  EXPECT_EQ(Varnholt::computeP("1,5e1", "2", "1").toStdString(),
+            Varnholt::computeP("15", "2", "1").toStdString());
+  EXPECT_EQ(errorOf([] { Varnholt::computeP("1,5", "2", "1"); }), "Error: df1 < 2.0...");
+  EXPECT_EQ(errorOf([] { Varnholt::computeP("2", "2", "1.000,5"); }),
+            "Input error: The F field does not hold a number: \"1.000,5\".");
+}
+
+TEST_F(ActionsTest, ResultsAreNeverGrouped) {
+  for (const char* name : {"C", "en_US", "de_DE", "fr_FR", "hi_IN"}) {
+    SCOPED_TRACE(name);
+    QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+    const QString text = Varnholt::formatResult(999999.0);
+    const QString decimal = QLocale().decimalPoint();
+    EXPECT_EQ(text, QStringLiteral("999999") + decimal + QStringLiteral("00000"));
+  }
+}
+
+}  // namespace

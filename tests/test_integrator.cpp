@@ -1,0 +1,155 @@
+// TAdaptiveGL: results and exact evaluation counts of the refinement, the node
+// table, and the guard against refinement that could only repeat itself.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <numbers>
+
+#include "integration/adaptive_gl.h"
+
+namespace {
+
+// Wraps an integrand and counts its calls; every 18 calls are one refinement call.
+struct Counting {
+  std::function<double(double)> fn;
+  long calls = 0;
+  double operator()(double x) {
+    ++calls;
+    return fn(x);
+  }
+};
+
+struct Case {
+  const char* name;
+  std::function<double(double)> fn;
+  double a, b, acc;
+  double expected;
+  double abs_tol;  // absolute
+  long evaluations;
+};
+
+const double kNodePoint = 0.6133714327005904 * 0.2 + 0.2;  // a node of [0, 0.4]
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+TEST(TAdaptiveGL, ResultsAndEvaluationCounts) {
+  const Case cases[] = {
+      {"x^2 on [0,1]", [](double x) { return x * x; }, 0, 1, 1e-14, 1.0 / 3, 1e-16, 54},
+      {"e^x on [0,1]", [](double x) { return std::exp(x); }, 0, 1, 1e-14, std::numbers::e - 1, 1e-15, 54},
+      {"x^2 on [0,0.5]", [](double x) { return x * x; }, 0, 0.5, 1e-14, 1.0 / 24, 1e-17, 54},
+      {"sin on [0,pi]", [](double x) { return std::sin(x); }, 0, std::numbers::pi, 1e-14, 2.0, 1e-15, 126},
+      {"1 on [0,1000]", [](double) { return 1.0; }, 0, 1000, 1e-14, 1000.0, 1e-11, 36846},
+      {"1 on [0,3]", [](double) { return 1.0; }, 0, 3, 1e-14, 3.0, 1e-15, 7 * 18},
+      {"1 on [0,1.5]", [](double) { return 1.0; }, 0, 1.5, 1e-14, 1.5, 1e-15, 54},
+      {"1 on [0,0.999]", [](double) { return 1.0; }, 0, 0.999, 1e-14, 0.999, 1e-15, 54},
+      {"negligible 1e-20", [](double) { return 1e-20; }, 0, 0.5, 1e-14, 5e-21, 1e-36, 18},
+      {"0 on [0,0.5]", [](double) { return 0.0; }, 0, 0.5, 1e-14, 0.0, 0.0, 18},
+      {"0 on [0,5]", [](double) { return 0.0; }, 0, 5, 1e-14, 0.0, 0.0, 270},
+      {"zero width", [](double x) { return x; }, 0.3, 0.3, 1e-14, 0.0, 0.0, 18},
+      {"x^3 from 2 to -1", [](double x) { return x * x * x; }, 2, -1, 1e-14, -3.75, 1e-14, -1},
+      {"1/sqrt(x) on [0,1]", [](double x) { return 1 / std::sqrt(x); }, 0, 1, 1e-14, 2.0, 1e-15, -1},
+      {"NaN at a node", [](double x) { return x == kNodePoint ? kNaN : std::exp(x); }, 0, 0.8, 1e-14,
+       std::exp(0.8) - 1, 1e-15, 5 * 18},
+      {"inf at a node", [](double x) { return x == kNodePoint ? kInf : std::exp(x); }, 0, 0.8, 1e-14,
+       std::exp(0.8) - 1, 1e-15, 5 * 18},
+      {"acc above 1", [](double x) { return x; }, 0, 0.9, 2.0, 0.405, 1e-15, 18},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Counting f{c.fn};
+    adapInt::TAdaptiveGL<Counting> gl(f, c.acc);
+    const double got = gl.integral(c.a, c.b);
+    EXPECT_NEAR(got, c.expected, c.abs_tol) << "difference " << got - c.expected;
+    if (c.evaluations >= 0) {
+      EXPECT_EQ(f.calls, c.evaluations);
+    }
+  }
+}
+
+TEST(TAdaptiveGL, SingularEndStopsOnTheAbsoluteFloorWithinAFewThousandEvaluations) {
+  Counting f{[](double x) { return 1 / std::sqrt(x); }};
+  adapInt::TAdaptiveGL<Counting> gl(f, 1e-14);
+  gl.integral(0, 1);
+  EXPECT_GT(f.calls, 1000);
+  EXPECT_LT(f.calls, 10000);
+}
+
+TEST(TAdaptiveGL, ReversedIntervalNegatesTheResult) {
+  auto e = [](double x) { return std::exp(x); };
+  adapInt::TAdaptiveGL<decltype(e)> gl(e, 1e-14);
+  const double forward = gl.integral(0, 1);
+  const double backward = gl.integral(1, 0);
+  EXPECT_NEAR(backward, -forward, 2 * std::numeric_limits<double>::epsilon());
+}
+
+TEST(TAdaptiveGL, ExceptionFromTheCallableReachesTheCallerAndLeavesItsEstimate) {
+  struct Thrower {
+    int calls = 0;
+    double operator()(double x) {
+      if (++calls == 30) throw std::runtime_error("from the integrand");
+      return x;
+    }
+  } f;
+  adapInt::TAdaptiveGL<Thrower> gl(f, 1e-14);
+  double estimate = 7.0;
+  EXPECT_THROW(gl.calcIntegral(estimate, 0, 4), std::runtime_error);
+  EXPECT_EQ(estimate, 7.0);
+  EXPECT_EQ(f.calls, 30);
+}
+
+TEST(TAdaptiveGL, NodeAndWeightTableIsTheNinePointRule) {
+  // Checked against the Legendre polynomial P9 itself, in long double: each node
+  // is a root and each weight is 2 / ((1 - x^2) P9'(x)^2).
+  const auto& node = adapInt::detail::gl9_node;
+  const auto& weight = adapInt::detail::gl9_weight;
+  double sum = 0.0;
+  for (std::size_t i = 0; i < 9; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(node[i], -node[8 - i]);
+    EXPECT_EQ(weight[i], weight[8 - i]);
+    sum += weight[i];
+    const long double x = node[i];
+    long double p0 = 1, p1 = x;
+    for (int n = 2; n <= 9; ++n) {
+      const long double p2 = ((2 * n - 1) * x * p1 - (n - 1) * p0) / n;
+      p0 = p1;
+      p1 = p2;
+    }
+    const long double derivative = 9 * (x * p1 - p0) / (x * x - 1);
+    EXPECT_LT(std::fabs(static_cast<double>(p1)), 2e-15);
+    const long double w = 2 / ((1 - x * x) * derivative * derivative);
+    EXPECT_NEAR(static_cast<double>(w), weight[i], 2e-16);
+  }
+  EXPECT_EQ(sum, 2.0);
+}
+
+// Where the plain rule would recurse into the same piece for ever, the guard
+// raises; it is reached within a few thousand evaluations.
+TEST(TAdaptiveGL, RefinementThatCannotEndRaisesQuickly) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Stall {
+    const char* name;
+    std::function<double(double)> fn;
+    double a, b, acc;
+  };
+  const Stall stalls[] = {
+      {"NaN on a stretch", [nan](double x) { return x > 0.3 ? nan : x; }, 0, 1, 1e-14},
+      {"NaN at the point of a zero-width interval", [nan](double) { return nan; }, 2, 2, 1e-14},
+      {"infinite bound", [](double x) { return std::exp(-x); }, 0, inf, 1e-14},
+      {"NaN bound", [](double x) { return x; }, 0, nan, 1e-14},
+      {"acc of 0", [](double x) { return x; }, 0, 1, 0.0},
+      {"length 1 between neighbouring doubles", [](double) { return 1.0; }, 1e17, 1e17 + 16, 1e-14},
+  };
+  for (const Stall& s : stalls) {
+    SCOPED_TRACE(s.name);
+    Counting f{s.fn};
+    adapInt::TAdaptiveGL<Counting> gl(f, s.acc);
+    EXPECT_THROW(gl.integral(s.a, s.b), adapInt::RefinementStalled);
+    EXPECT_LT(f.calls, 100000);
+  }
+}
+
+}  // namespace
