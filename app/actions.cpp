@@ -15,4 +15,15 @@ QString computeP(const QString& df1Text, const QString& df2Text, const QString& 
   return formatResult(cumulative(F));
 }
 
+QString computeF(const QString& df1Text, const QString& df2Text, const QString& pText) {
+  const double df1 = readField(QStringLiteral("df1"), df1Text);
+  const double df2 = readField(QStringLiteral("df2"), df2Text);
+  const double p = readField(QStringLiteral("p"), pText);
+  if (df1 <= 0.0) throw Exception("df1 <= 0.0...");
+  if (df2 <= 0.0) throw Exception("df2 <= 0.0...");
+  if (p <= 0.0 || p >= 1.0) throw Exception("p <= 0 or p >= 1...");
+  morvith::CCum_F cumulative(df1, df2);
+  return formatResult(morvith::TQuantile(cumulative, p));
+}
+
 }  // namespace Varnholt

@@ -14,4 +14,10 @@ namespace Varnholt {
 // ("df2 <= 0.0..."), then reads F and rejects F <= 0 ("F <= 0.0").
 QString computeP(const QString& df1, const QString& df2, const QString& F);
 
+// "p -> F": the F with P(X <= F) = p, with five decimals.
+// Reads df1, df2 and p, then rejects df1 <= 0 ("df1 <= 0.0..."), df2 <= 0
+// ("df2 <= 0.0...") and p outside (0, 1) ("p <= 0 or p >= 1..."); a df1 in (0, 2)
+// is rejected by the density ("df1 should be at least 2.").
+QString computeF(const QString& df1, const QString& df2, const QString& p);
+
 }  // namespace Varnholt

@@ -6,3 +6,4 @@
 #include "fdist/cf0.h"
 #include "fdist/cum_f.h"
 #include "fdist/exception.h"
+#include "fdist/quantile.h"

@@ -65,9 +65,50 @@ TEST_F(ActionsTest, ComputeP) {
   }
 }
 
+TEST_F(ActionsTest, ComputeF) {
+  const Press presses[] = {
+      {"5", "10", "0.95", "3.32583", nullptr},
+      {"10", "10", "0.95", "2.97824", nullptr},
+      {"2", "2", "0.95", "19.00000", nullptr},
+      {"3", "20", "0.95", "3.09839", nullptr},
+      {"2", "10", "0.95", "4.10282", nullptr},
+      {"4", "30", "0.99", "4.01788", nullptr},
+      {"10", "20", "0.99", "3.36819", nullptr},
+      {"4", "4", "0.05", "0.15654", nullptr},
+      {"5", "10", "0.05", "0.21119", nullptr},
+      {"2", "5", "0.5", "0.79877", nullptr},
+      {"2", "2", "0.999", "999.00000", nullptr},
+      {"5", "10", "1e-10", "0.00006", nullptr},
+      {"10", "10", "0.5", "1.00000", nullptr},
+      {"2", "10", "1e-20", "0.00000", nullptr},
+      {"", "", "", nullptr, "Input error: The df1 field does not hold a number: \"\"."},
+      {"0", "10", "abc", nullptr, "Input error: The p field does not hold a number: \"abc\"."},
+      {"0", "0", "0.5", nullptr, "Error: df1 <= 0.0..."},
+      {"10", "-1", "0.5", nullptr, "Error: df2 <= 0.0..."},
+      {"10", "10", "0", nullptr, "Error: p <= 0 or p >= 1..."},
+      {"10", "10", "1", nullptr, "Error: p <= 0 or p >= 1..."},
+      {"10", "10", "-0.5", nullptr, "Error: p <= 0 or p >= 1..."},
+      {"10", "10", "1.5", nullptr, "Error: p <= 0 or p >= 1..."},
+      {"1", "10", "2", nullptr, "Error: p <= 0 or p >= 1..."},
+      {"1", "10", "0.5", nullptr, "Error: df1 should be at least 2."},
+      {"1.999", "10", "0.5", nullptr, "Error: df1 should be at least 2."},
+  };
+  for (const Press& p : presses) {
+    SCOPED_TRACE(std::string(p.df1) + " | " + p.df2 + " | " + p.x);
+    if (p.result) {
+      EXPECT_EQ(Varnholt::computeF(p.df1, p.df2, p.x).toStdString(), p.result);
+    } else {
+      EXPECT_EQ(errorOf([&] { Varnholt::computeF(p.df1, p.df2, p.x); }), p.error);
+    }
+  }
+  // The quantile fed back gives p again.
+  EXPECT_EQ(Varnholt::computeP("5", "10", "3.32583").toStdString(), "0.95000");
+}
+
 TEST_F(ActionsTest, CommaLocaleReadsAndWritesTheComma) {
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   EXPECT_EQ(Varnholt::computeP("2", "2", "1").toStdString(), "0,50000");
+  EXPECT_EQ(Varnholt::computeF("10", "10", "0,5").toStdString(), "1,00000");
   EXPECT_EQ(Varnholt::computeP("2", "2", "3,0").toStdString(), "0,75000");
   EXPECT_EQ(Varnholt::computeP("1,5e1", "2", "1").toStdString(),
             Varnholt::computeP("15", "2", "1").toStdString());
