@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
-  xvfb xauth xdotool xclip openbox imagemagick x11-utils
+  xvfb xauth xdotool xclip wmctrl openbox imagemagick x11-utils
   fonts-ipafont-gothic locales
   desktop-file-utils appstream dpkg-dev file
 )

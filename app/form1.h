@@ -1,0 +1,56 @@
+// The calculator's window: four labelled fields and three buttons at fixed
+// positions, bound to the two calculations of actions.h.
+#pragma once
+
+#include <QDialog>
+#include <QRect>
+#include <QSize>
+
+class QFont;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace Varnholt {
+
+// A design rectangle scaled by the ratio of a font's character cell to the
+// design cell of 8 x 15 pixels, separately in width and height, rounded to pixels.
+QRect scaledToCell(const QRect& design, QSize cell);
+
+// The average character cell of a font in pixels: the mean advance of the 52
+// Latin letters by the line height, each rounded.
+QSize characterCell(const QFont& font);
+
+// Shown modally by main; "close" or the window's close box ends the display.
+// Enter in a field presses no button and Escape does not close the window.
+class Form1 : public QDialog {
+ public:
+  Form1();
+
+  static constexpr QSize kDesignCell{8, 15};
+  static constexpr QSize kDesignClientSize{379, 329};
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void InitializeComponent();
+  void buttonP_Click();
+  void buttonF_Click();
+  void buttonClose_Click();
+  void showError(const QString& text);
+
+  QLabel* label1;
+  QLabel* label2;
+  QLabel* label3;
+  QLabel* label4;
+  QLineEdit* textBoxDF1;
+  QLineEdit* textBoxDF2;
+  QLineEdit* textBoxF;
+  QLineEdit* textBoxP;
+  QPushButton* buttonP;
+  QPushButton* buttonF;
+  QPushButton* buttonClose;
+};
+
+}  // namespace Varnholt

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Drives the real program on a virtual X display: types into its fields, presses
+# its buttons from the keyboard, reads results back through the clipboard, saves
+# a screenshot, and closes it once through the window manager and once with its
+# "close" button, each time expecting exit code 0.
+# Usage: real_window_check.sh PROGRAM SCREENSHOT.png
+set -euo pipefail
+program=$1
+screenshot=$2
+
+work=$(mktemp -d)
+cleanup() {
+  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A free display number: Xvfb writes it to the descriptor it is given.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+x_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$work/display")"
+export XDG_RUNTIME_DIR=$work
+unset QT_QPA_PLATFORM
+openbox >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+
+fail() {
+  echo "real window check: $*" >&2
+  [ -s "$work/app.log" ] && tail -n 40 "$work/app.log" >&2
+  exit 1
+}
+
+start() {
+  "$program" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  window=$(timeout 20 xdotool search --sync --name '^F distribution$' | head -n 1) ||
+    fail "the window did not appear"
+  timeout 10 xdotool windowactivate --sync "$window" || true
+  sleep 0.3
+}
+
+keys() { xdotool key --delay 30 "$@"; }
+typed() { xdotool type --delay 30 "$1"; }
+
+# Copies the focused field's whole text and prints it.
+copied() {
+  keys ctrl+a ctrl+c
+  sleep 0.2
+  timeout 5 xclip -o -selection clipboard
+}
+
+finish() {
+  local rc=0
+  timeout 20 tail --pid="$app_pid" -f /dev/null || fail "the program did not end"
+  wait "$app_pid" || rc=$?
+  app_pid=
+  [ "$rc" -eq 0 ] || fail "exit code $rc after $1"
+}
+
+# Run 1: F -> p, then p -> F; closed through the window manager.
+start
+typed 10; keys Tab; typed 20; keys Tab; typed 1
+keys Tab Tab space                 # focus on "F -> p", pressed
+sleep 0.3
+keys shift+Tab                     # back to the p field
+p=$(copied)
+[ "$p" = "0.52450" ] || fail "F -> p wrote '$p', expected 0.52450"
+keys ctrl+a; typed 0.99
+keys Tab Tab space                 # "p -> F"
+sleep 0.5
+keys shift+Tab shift+Tab shift+Tab # the F field
+F=$(copied)
+[ "$F" = "3.36819" ] || fail "p -> F wrote '$F', expected 3.36819"
+import -window "$window" "$screenshot" || fail "no screenshot"
+timeout 10 wmctrl -i -c "$window" || fail "no close request"
+finish "the close request"
+
+# Run 2: closed with the "close" button.
+start
+keys Tab Tab Tab Tab Tab Tab space # df1 -> ... -> "close"
+finish "the close button"
+
+echo "real window check: F -> p gave $p, p -> F gave $F, both closes exit 0; screenshot $screenshot"

@@ -1,0 +1,197 @@
+// The window: layout at the measured cell, focus order, keys, both buttons with
+// good and bad input (the error box is read and closed from a timer), and the
+// close button ending the modal display.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "app/form1.h"
+
+using Varnholt::Form1;
+
+class TestForm1 : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<Form1> form;
+
+  template <class W>
+  W* child(const char* name) {
+    W* w = form->findChild<W*>(QString::fromLatin1(name));
+    if (!w) qFatal("no control %s", name);
+    return w;
+  }
+
+  void type(const char* field, const QString& text) {
+    QLineEdit* edit = child<QLineEdit>(field);
+    edit->clear();
+    QTest::keyClicks(edit, text);
+  }
+
+  QStringList fieldTexts() {
+    QStringList texts;
+    for (const char* name : {"textBoxDF1", "textBoxDF2", "textBoxF", "textBoxP"})
+      texts << child<QLineEdit>(name)->text();
+    return texts;
+  }
+
+  // Clicks a button and gives the text of the modal box it opens (closing it),
+  // or an empty string when no box opened.
+  void clickAndReadBox(const char* button, QString& seen) {
+    seen.clear();
+    bool wait = true;
+    QTimer::singleShot(0, this, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+          box) {
+        seen = box->text();
+        QCOMPARE(box->windowTitle().trimmed(), QString());
+        QCOMPARE(box->buttons().size(), 1);
+        box->button(QMessageBox::Ok)->click();
+      }
+      wait = false;
+    });
+    QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
+    QTRY_VERIFY(!wait);
+  }
+
+ private slots:
+  void init() {
+    form = std::make_unique<Form1>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+  }
+  void cleanup() { form.reset(); }
+
+  void scalingByCell() {
+    const QRect design(157, 29, 132, 23);
+    QCOMPARE(Varnholt::scaledToCell(design, Form1::kDesignCell), design);
+    QCOMPARE(Varnholt::scaledToCell(design, QSize(8, 16)), QRect(157, 31, 132, 25));
+    QCOMPARE(Varnholt::scaledToCell(design, QSize(10, 15)), QRect(196, 29, 165, 23));
+  }
+
+  void layout_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("design");
+    QTest::addColumn<double>("points");
+    QTest::newRow("label1") << "label1" << "df1 =" << QRect(98, 29, 42, 16) << 12.0;
+    QTest::newRow("label2") << "label2" << "df2 =" << QRect(98, 73, 42, 16) << 12.0;
+    QTest::newRow("label3") << "label3" << "F =" << QRect(111, 124, 30, 16) << 12.0;
+    QTest::newRow("label4") << "label4" << "p =" << QRect(111, 176, 29, 16) << 12.0;
+    QTest::newRow("textBoxDF1") << "textBoxDF1" << "" << QRect(157, 29, 132, 23) << 12.0;
+    QTest::newRow("textBoxDF2") << "textBoxDF2" << "" << QRect(157, 73, 132, 23) << 12.0;
+    QTest::newRow("textBoxF") << "textBoxF" << "" << QRect(157, 124, 132, 23) << 12.0;
+    QTest::newRow("textBoxP") << "textBoxP" << "" << QRect(157, 176, 132, 23) << 12.0;
+    QTest::newRow("buttonP") << "buttonP" << "F -> p" << QRect(51, 229, 100, 29) << 11.25;
+    QTest::newRow("buttonF") << "buttonF" << "p -> F" << QRect(221, 231, 100, 29) << 11.25;
+    QTest::newRow("buttonClose") << "buttonClose" << "close" << QRect(132, 282, 100, 29) << 11.25;
+  }
+
+  void layout() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QRect, design);
+    QFETCH(double, points);
+    const QSize cell = Varnholt::characterCell(form->font());
+    auto* widget = form->findChild<QWidget*>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->parentWidget(), form.get());
+    QCOMPARE(widget->geometry(), Varnholt::scaledToCell(design, cell));
+    QCOMPARE(widget->font().pointSizeF(), points);
+    QCOMPARE(widget->font().family(), QStringLiteral("MS UI Gothic"));
+    if (auto* label = qobject_cast<QLabel*>(widget)) QCOMPARE(label->text(), text);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) QCOMPARE(edit->text(), text);
+    if (auto* button = qobject_cast<QPushButton*>(widget)) QCOMPARE(button->text(), text);
+  }
+
+  void window() {
+    QCOMPARE(form->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("F distribution"));
+    QCOMPARE(form->font().pointSizeF(), 11.25);
+    const QSize cell = Varnholt::characterCell(form->font());
+    QCOMPARE(form->size(), Varnholt::scaledToCell(QRect(0, 0, 379, 329), cell).size());
+    // The substitute for the Japanese family is a Japanese Gothic face.
+    QVERIFY2(QFontInfo(form->font()).family().contains(QStringLiteral("Gothic")) ||
+                 QFontInfo(form->font()).family().contains(QStringLiteral("CJK")),
+             qPrintable(QFontInfo(form->font()).family()));
+  }
+
+  void tabOrder() {
+    QCOMPARE(QApplication::focusWidget(), child<QLineEdit>("textBoxDF1"));
+    const char* order[] = {"textBoxDF2", "textBoxF", "textBoxP", "buttonP", "buttonF",
+                           "buttonClose", "textBoxDF1"};
+    for (const char* name : order) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+    }
+  }
+
+  void enterAndEscapeDoNothing() {
+    type("textBoxDF1", "2");
+    type("textBoxDF2", "2");
+    type("textBoxF", "1");
+    for (const char* field : {"textBoxDF1", "textBoxF", "textBoxP"}) {
+      QTest::keyClick(child<QLineEdit>(field), Qt::Key_Return);
+      QTest::keyClick(child<QLineEdit>(field), Qt::Key_Enter);
+      QTest::keyClick(child<QLineEdit>(field), Qt::Key_Escape);
+    }
+    QVERIFY(form->isVisible());
+    QCOMPARE(fieldTexts(), (QStringList{"2", "2", "1", ""}));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);  // no box opened
+  }
+
+  void goodInputWritesTheOtherField() {
+    type("textBoxDF1", "10");
+    type("textBoxDF2", "20");
+    type("textBoxF", "1");
+    QString box;
+    clickAndReadBox("buttonP", box);
+    QCOMPARE(box, QString());
+    QCOMPARE(fieldTexts(), (QStringList{"10", "20", "1", "0.52450"}));
+    type("textBoxP", "0.99");
+    clickAndReadBox("buttonF", box);
+    QCOMPARE(box, QString());
+    QCOMPARE(fieldTexts(), (QStringList{"10", "20", "3.36819", "0.99"}));
+  }
+
+  void badInputShowsTheErrorAndChangesNoField_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty, F -> p") << "buttonP" << QStringList{"", "", "", ""}
+                                   << "Input error: The df1 field does not hold a number: \"\".";
+    QTest::newRow("df1 < 2") << "buttonP" << QStringList{"1.9", "3", "abc", "0.7"} << "Error: df1 < 2.0...";
+    QTest::newRow("F <= 0") << "buttonP" << QStringList{"2", "3", "0", "0.7"} << "Error: F <= 0.0";
+    QTest::newRow("p out of range") << "buttonF" << QStringList{"10", "10", "4", "1.5"}
+                                    << "Error: p <= 0 or p >= 1...";
+    QTest::newRow("density's check") << "buttonF" << QStringList{"1", "10", "4", "0.5"}
+                                     << "Error: df1 should be at least 2.";
+  }
+
+  void badInputShowsTheErrorAndChangesNoField() {
+    QFETCH(QString, button);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, message);
+    const char* names[] = {"textBoxDF1", "textBoxDF2", "textBoxF", "textBoxP"};
+    for (int i = 0; i < 4; ++i) type(names[i], fields[i]);
+    QString box;
+    clickAndReadBox(button.toLatin1().constData(), box);
+    QCOMPARE(box, message);
+    QCOMPARE(fieldTexts(), fields);
+  }
+
+  void closeEndsTheModalDisplay() {
+    form->hide();
+    QTimer::singleShot(0, this, [this] { child<QPushButton>("buttonClose")->click(); });
+    form->exec();
+    QVERIFY(!form->isVisible());
+  }
+};
+
+QTEST_MAIN(TestForm1)
+#include "test_form1.moc"
