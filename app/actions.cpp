@@ -11,8 +11,8 @@ QString computeP(const QString& df1Text, const QString& df2Text, const QString& 
   if (df2 <= 0.0) throw Exception("df2 <= 0.0...");
   const double F = readField(QStringLiteral("F"), FText);
   if (F <= 0.0) throw Exception("F <= 0.0");
-  morvith::CCum_F cumulative(df1, df2);
-  return formatResult(cumulative(F));
+  const morvith::FDistribution distribution(df1, df2);
+  return formatResult(distribution.cdf(F).value);
 }
 
 QString computeF(const QString& df1Text, const QString& df2Text, const QString& pText) {
@@ -22,8 +22,8 @@ QString computeF(const QString& df1Text, const QString& df2Text, const QString& 
   if (df1 <= 0.0) throw Exception("df1 <= 0.0...");
   if (df2 <= 0.0) throw Exception("df2 <= 0.0...");
   if (p <= 0.0 || p >= 1.0) throw Exception("p <= 0 or p >= 1...");
-  morvith::CCum_F cumulative(df1, df2);
-  return formatResult(morvith::TQuantile(cumulative, p));
+  const morvith::FDistribution distribution(df1, df2);
+  return formatResult(distribution.quantile(p).value);
 }
 
 }  // namespace Varnholt

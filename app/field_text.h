@@ -11,11 +11,12 @@ namespace Varnholt {
 
 using morvith::Exception;
 
-// Raised when a field's text is not a number; the message names the field and
-// quotes its text.
+// Raised when a field's text is not a number, or a number beyond the range of
+// a double; the message names the field and quotes its text.
 class FormatException : public Exception {
  public:
-  FormatException(const QString& field, const QString& text);
+  enum class Reason { NotANumber, TooLarge };
+  FormatException(const QString& field, const QString& text, Reason reason);
 
  protected:
   std::string kind() const override { return "Input error"; }
@@ -24,8 +25,8 @@ class FormatException : public Exception {
 // The whole text as a double by the default locale's number conventions:
 // its decimal separator, signs and exponent, blanks around the number allowed,
 // digit grouping rejected (so "1,5" in an English locale is not read as 15).
-// Raises FormatException for anything else, a number beyond the range of a
-// double included.
+// Raises FormatException for anything else: a NaN text, and a number beyond
+// the range of a double ("1e400", "1e-400"), included. Infinity is read.
 double readField(const QString& field, const QString& text);
 
 // Fixed point with exactly five decimals, the locale's decimal separator and

@@ -1,9 +1,14 @@
 // The F distribution library: the density (CF0, CF0tan), the distribution
-// function by quadrature (CCum_F) and the bisection root finder (TBisection).
+// function by quadrature (CCum_F), the bisection root finder (TBisection) and
+// the p -> F search over it (TQuantile), and FDistribution, which is right to
+// double precision for every input and chooses between quadrature and the Beta
+// form (BetaFormCdf) in one rule.
 #pragma once
 
+#include "fdist/beta_form.h"
 #include "fdist/bisection.h"
 #include "fdist/cf0.h"
 #include "fdist/cum_f.h"
 #include "fdist/exception.h"
+#include "fdist/f_cdf.h"
 #include "fdist/quantile.h"

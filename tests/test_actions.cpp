@@ -53,7 +53,7 @@ TEST_F(ActionsTest, ComputeP) {
       {"2", "3", "-1", nullptr, "Error: F <= 0.0"},
       {"2", "3", "1,5", nullptr, "Input error: The F field does not hold a number: \"1,5\"."},
       {"2", "3", "1x", nullptr, "Input error: The F field does not hold a number: \"1x\"."},
-      {"2", "3", "1e400", nullptr, "Input error: The F field does not hold a number: \"1e400\"."},
+      {"2", "3", "1e400", nullptr, "Input error: The F field holds a number too large for the calculator: \"1e400\"."},
   };
   for (const Press& p : presses) {
     SCOPED_TRACE(std::string(p.df1) + " | " + p.df2 + " | " + p.x);
@@ -103,6 +103,78 @@ TEST_F(ActionsTest, ComputeF) {
   }
   // The quantile fed back gives p again.
   EXPECT_EQ(Varnholt::computeP("5", "10", "3.32583").toStdString(), "0.95000");
+}
+
+// Texts that once crashed, froze or showed wrong digits: each gets a correct
+// value or a message, and quickly.
+TEST_F(ActionsTest, HostileTextsGetAValueOrAMessage) {
+  const char* tooLarge1 = "Error: df1 > 1e10: degrees of freedom above 1e10 are not supported.";
+  const char* tooLarge2 = "Error: df2 > 1e10: degrees of freedom above 1e10 are not supported.";
+  const char* overflow =
+      "Error: The F value for this p is larger than 1.8e308, the largest number the calculator can hold.";
+  const Press pPresses[] = {
+      {"nan", "2", "1", nullptr, "Input error: The df1 field does not hold a number: \"nan\"."},
+      {"2", "NaN", "1", nullptr, "Input error: The df2 field does not hold a number: \"NaN\"."},
+      {"2", "2", "nan", nullptr, "Input error: The F field does not hold a number: \"nan\"."},
+      {"inf", "2", "1", nullptr, tooLarge1},
+      {"2", "inf", "1", nullptr, tooLarge2},
+      {"1e308", "2", "1", nullptr, tooLarge1},
+      {"2", "1e308", "1", nullptr, tooLarge2},
+      {"-inf", "2", "1", nullptr, "Error: df1 < 2.0..."},
+      {"2", "-inf", "1", nullptr, "Error: df2 <= 0.0..."},
+      {"2", "2", "-inf", nullptr, "Error: F <= 0.0"},
+      {"2", "2", "inf", "1.00000", nullptr},
+      {"2", "2", "1e308", "1.00000", nullptr},
+      {"2", "2", "1e-323", "0.00000", nullptr},
+      {"2", "2", "4.9e-324", "0.00000", nullptr},
+      {"2", "1e-300", "1", "0.00000", nullptr},
+      {"2", "1e-323", "1", nullptr, "Error: df2 < 1e-300: degrees of freedom below 1e-300 are not supported."},
+      {"5", "10", "1e5", "1.00000", nullptr},
+      {"5", "10", "1e7", "1.00000", nullptr},
+      {"2", "1.5", "3", "0.70093", nullptr},  // mpmath betainc
+      {"500", "500", "1.5", "1.00000", nullptr},
+      {"1000", "1000", "1.1", "0.93401", nullptr},
+      {"30", "1", "100", "0.92101", nullptr},
+      {"1022", "1022", "1", "0.50000", nullptr},
+      {"2", "2000", "1", "0.63194", nullptr},
+  };
+  for (const Press& p : pPresses) {
+    SCOPED_TRACE(std::string("F -> p: ") + p.df1 + " | " + p.df2 + " | " + p.x);
+    if (p.result) {
+      EXPECT_EQ(Varnholt::computeP(p.df1, p.df2, p.x).toStdString(), p.result);
+    } else {
+      EXPECT_EQ(errorOf([&] { Varnholt::computeP(p.df1, p.df2, p.x); }), p.error);
+    }
+  }
+  const Press fPresses[] = {
+      {"nan", "2", "0.5", nullptr, "Input error: The df1 field does not hold a number: \"nan\"."},
+      {"2", "2", "nan", nullptr, "Input error: The p field does not hold a number: \"nan\"."},
+      {"inf", "2", "0.5", nullptr, tooLarge1},
+      {"2", "1e308", "0.5", nullptr, tooLarge2},
+      {"2", "2", "inf", nullptr, "Error: p <= 0 or p >= 1..."},
+      {"2", "2", "1e-323", "0.00000", nullptr},
+      {"2", "2", "4.9e-324", "0.00000", nullptr},
+      {"2", "2", "0.9999999", "9999999.00526", nullptr},
+      {"2000", "2000", "0.5", "1.00000", nullptr},
+      {"2", "1e-3", "0.5", nullptr, overflow},
+      {"2", "1e-300", "0.5", nullptr, overflow},
+      {"2", "1e-300", "1e-300", "0.00000", nullptr},
+  };
+  for (const Press& p : fPresses) {
+    SCOPED_TRACE(std::string("p -> F: ") + p.df1 + " | " + p.df2 + " | " + p.x);
+    if (p.result) {
+      EXPECT_EQ(Varnholt::computeF(p.df1, p.df2, p.x).toStdString(), p.result);
+    } else {
+      EXPECT_EQ(errorOf([&] { Varnholt::computeF(p.df1, p.df2, p.x); }), p.error);
+    }
+  }
+}
+
+TEST_F(ActionsTest, QuantilesTooLargeForFiveDecimalsAreRightTo1e12Relative) {
+  // F = 1/(1 - p) - 1 for df 2, 2; beyond 1e10 a double holds fewer than five decimals.
+  const double got = Varnholt::computeF("2", "2", "0.9999999999999999").toDouble();
+  const double want = 9007199254740991.0;
+  EXPECT_NEAR(got, want, 1e-12 * want);
 }
 
 TEST_F(ActionsTest, CommaLocaleReadsAndWritesTheComma) {

@@ -1,0 +1,201 @@
+// FDistribution: the F distribution function and its quantile, right to
+// double precision for every df1 >= 2, df2 > 0 and F. It keeps the quadrature
+// of CCum_F where that is accurate and quick, and uses BetaFormCdf elsewhere.
+#pragma once
+
+#include <cmath>
+#include <limits>
+
+#include "fdist/beta_form.h"
+#include "fdist/cf0.h"
+#include "fdist/cum_f.h"
+#include "fdist/exception.h"
+#include "fdist/quantile.h"
+#include "integration/refinement.h"
+
+namespace morvith {
+
+// Raised by FDistribution::quantile when the quantile exceeds the largest double.
+class QuantileOverflow : public Exception {
+ public:
+  QuantileOverflow()
+      : Exception("The F value for this p is larger than 1.8e308, the largest number "
+                  "the calculator can hold.") {}
+};
+
+// How a value was computed: by direct quadrature of the density (CCum_F, with
+// its results and evaluation counts), or in the Beta coordinate (BetaFormCdf).
+enum class Method { Quadrature, BetaForm };
+
+template <class T>
+struct Computed {
+  T value;
+  Method method;
+};
+
+// The choice between the two ways, in one place. Direct quadrature is used where
+// it was measured accurate with margin: df2 >= 2 and (df1 <= 12, or df2 >= 10 and
+// df1 <= 30), and for a quantile p <= 0.9999; and only while the whole
+// calculation (normalisation and every evaluation) stays within
+// kQuadratureBudget density evaluations. Otherwise the calculation is done
+// (again) in the Beta form.
+inline constexpr long kQuadratureBudget = 10'000;
+
+inline bool quadratureIsAccurate(double df1, double df2) {
+  return df2 >= 2.0 && (df1 <= 12.0 || (df2 >= 10.0 && df1 <= 30.0));
+}
+
+inline bool quadratureIsAccurateForQuantile(double df1, double df2, double p) {
+  return quadratureIsAccurate(df1, df2) && p <= 0.9999;
+}
+
+namespace detail {
+
+struct BudgetExhausted {};  // not a std::exception: nothing else may catch it
+
+// A density that charges each evaluation to a shared budget.
+template <class Density>
+struct Budgeted {
+  Density density;
+  long* remaining;
+  double operator()(double x) {
+    if (--*remaining < 0) throw BudgetExhausted{};
+    return density(x);
+  }
+};
+
+// CCum_F with its integrands charged to a budget: the same integrations in the
+// same order, so the same results bit for bit while the budget lasts.
+class BudgetedCum_F {
+ public:
+  BudgetedCum_F(double df1, double df2, long* remaining)
+      : f0{CF0{df1, df2}, remaining}, coef(0.0) {
+    Budgeted<CF0tan> g{CF0tan(df1, df2), remaining};
+    coef = 1.0 / CCum_F::totalIntegral(g);
+  }
+  double operator()(double F) { return coef * CCum_F::integralTo(f0, F); }
+
+ private:
+  Budgeted<CF0> f0;
+  double coef;
+};
+
+// The quantile of a tail function by a widening search and bisection. s = +1
+// for the lower tail P (increasing, target p), -1 for the upper tail Q
+// (decreasing, target q = 1 - p). The lower search halves from 1e-9, and below
+// 1e-9 * 2^-20 divides by 2^16; the upper search doubles from 1, and above 2^20
+// multiplies by 2^16, up to the largest double. A search of two or more steps
+// has passed the quantile, so its previous point bounds the other side and the
+// other search is skipped. TBisection then closes the bracket to 1e-15
+// relative, so that a quantile up to about 1e9 keeps its fifth decimal (1e-12,
+// the quadrature path's accuracy, leaves 1e-5 of doubt at F = 1e7).
+// Cost: at most about 60 + 80 evaluations for the searches and 2 + 60 for the
+// bisection. Raises QuantileOverflow when even the largest double lies below
+// the quantile.
+template <class Tail>
+double searchQuantile(Tail& f, double s, double c) {
+  constexpr double kLowStep = 1e-9 * 0x1p-20, kHighStep = 0x1p20;
+  constexpr double kMax = std::numeric_limits<double>::max();
+
+  double lower = 1e-9, previousLower = lower;
+  int lowerSteps = 0;
+  do {
+    previousLower = lower;
+    lower = lower < kLowStep ? lower / 0x1p16 : lower * 0.5;
+    ++lowerSteps;
+  } while (s * (f(lower) - c) >= 0.0 && lower > 0.0);
+
+  double upper = previousLower;
+  if (lowerSteps < 2) {
+    upper = 1.0;
+    double previousUpper = upper;
+    int upperSteps = 0;
+    do {
+      if (upper == kMax) throw QuantileOverflow();
+      previousUpper = upper;
+      upper = upper > kHighStep ? std::fmin(upper * 0x1p16, kMax) : upper * 2.0;
+      ++upperSteps;
+    } while (s * (f(upper) - c) <= 0.0);
+    if (upperSteps >= 2) lower = previousUpper;
+  }
+  double root = 0.0;
+  TBisection(f, s, c, lower, upper, root, 1e-15);
+  return root;
+}
+
+}  // namespace detail
+
+// The F distribution with 2 <= df1 <= 1e10 and 1e-300 <= df2 <= 1e10 degrees
+// of freedom. Settles its domain at construction: raises "df1 should be at
+// least 2." for df1 < 2 or NaN, "df2 should be positive." for df2 <= 0 or NaN,
+// "df2 < 1e-300..." below the range (where df2/2 rounds towards 0), and
+// "df1 > 1e10..." / "df2 > 1e10..." above it (infinity included), where the
+// scales of the Beta form overflow.
+// cdf: P(X <= F) to about 3e-14 absolute, with 0 for F <= 0, 1 for F = +inf
+// and NaN for NaN. quantile: the F with P(X <= F) = p to about 1e-12 relative,
+// and to about 1e-13 relative in the Beta form (absolute 1e-14 below about
+// 5e-15), 0 for p <= 0, +inf for p >= 1, NaN for NaN; raises QuantileOverflow
+// when F would exceed the largest double.
+// Cost: at most about 11,000 density evaluations for cdf and 35,000 for
+// quantile (about 1 ms and 3 ms); nothing is kept between calls.
+class FDistribution {
+ public:
+  static constexpr double kMaxDegreesOfFreedom = 1e10;
+  static constexpr double kMinDf2 = 1e-300;
+
+  double df1;
+  double df2;
+
+  FDistribution(double vdf1, double vdf2) : df1(vdf1), df2(vdf2) {
+    if (!(df1 >= 2.0)) throw Exception("df1 should be at least 2.");
+    if (!(df2 > 0.0)) throw Exception("df2 should be positive.");
+    if (df2 < kMinDf2)
+      throw Exception("df2 < 1e-300: degrees of freedom below 1e-300 are not supported.");
+    if (df1 > kMaxDegreesOfFreedom)
+      throw Exception("df1 > 1e10: degrees of freedom above 1e10 are not supported.");
+    if (df2 > kMaxDegreesOfFreedom)
+      throw Exception("df2 > 1e10: degrees of freedom above 1e10 are not supported.");
+  }
+
+  Computed<double> cdf(double F) const {
+    if (quadratureIsAccurate(df1, df2) && F > 0.0 && F < kInf) {
+      long remaining = kQuadratureBudget;
+      try {
+        detail::BudgetedCum_F cumulative(df1, df2, &remaining);
+        return {cumulative(F), Method::Quadrature};
+      } catch (const detail::BudgetExhausted&) {
+      } catch (const adapInt::RefinementStalled&) {
+      }
+    }
+    return {BetaFormCdf(df1, df2).lower(F), Method::BetaForm};
+  }
+
+  Computed<double> quantile(double p) const {
+    if (std::isnan(p)) return {p, Method::BetaForm};
+    if (p <= 0.0) return {0.0, Method::BetaForm};
+    if (p >= 1.0) return {kInf, Method::BetaForm};
+    if (quadratureIsAccurateForQuantile(df1, df2, p)) {
+      long remaining = kQuadratureBudget;
+      try {
+        detail::BudgetedCum_F cumulative(df1, df2, &remaining);
+        return {TQuantile(cumulative, p), Method::Quadrature};
+      } catch (const detail::BudgetExhausted&) {
+      } catch (const adapInt::RefinementStalled&) {
+      }
+    }
+    const BetaFormCdf beta(df1, df2);
+    // Above the median the upper tail is solved: 1 - p is exact there, and
+    // the upper tail keeps the relative accuracy that P near 1 has lost.
+    if (p > 0.5) {
+      auto upperTail = [&beta](double x) { return beta.upper(x); };
+      return {detail::searchQuantile(upperTail, -1.0, 1.0 - p), Method::BetaForm};
+    }
+    auto lowerTail = [&beta](double x) { return beta.lower(x); };
+    return {detail::searchQuantile(lowerTail, 1.0, p), Method::BetaForm};
+  }
+
+ private:
+  static constexpr double kInf = std::numeric_limits<double>::infinity();
+};
+
+}  // namespace morvith
