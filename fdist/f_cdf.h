@@ -15,12 +15,13 @@
 
 namespace morvith {
 
-// Raised by FDistribution::quantile when the quantile exceeds the largest double.
+// Raised by FDistribution::quantile when the quantile exceeds half the largest
+// double (beyond it the bisection's midpoint would overflow).
 class QuantileOverflow : public Exception {
  public:
   QuantileOverflow()
-      : Exception("The F value for this p is larger than 1.8e308, the largest number "
-                  "the calculator can hold.") {}
+      : Exception("The F value for this p is larger than 8.9e307, the largest quantile "
+                  "the calculator can find.") {}
 };
 
 // How a value was computed: by direct quadrature of the density (CCum_F, with
@@ -84,18 +85,18 @@ class BudgetedCum_F {
 // for the lower tail P (increasing, target p), -1 for the upper tail Q
 // (decreasing, target q = 1 - p). The lower search halves from 1e-9, and below
 // 1e-9 * 2^-20 divides by 2^16; the upper search doubles from 1, and above 2^20
-// multiplies by 2^16, up to the largest double. A search of two or more steps
+// multiplies by 2^16, up to half the largest double, so that the sum of the
+// bounds, whose half is the bisection's midpoint, stays finite. A search of two or more steps
 // has passed the quantile, so its previous point bounds the other side and the
 // other search is skipped. TBisection then closes the bracket to 1e-15
 // relative, so that a quantile up to about 1e9 keeps its fifth decimal (1e-12,
 // the quadrature path's accuracy, leaves 1e-5 of doubt at F = 1e7).
 // Cost: at most about 60 + 80 evaluations for the searches and 2 + 60 for the
-// bisection. Raises QuantileOverflow when even the largest double lies below
-// the quantile.
+// bisection. Raises QuantileOverflow when even that cap lies below the quantile.
 template <class Tail>
 double searchQuantile(Tail& f, double s, double c) {
   constexpr double kLowStep = 1e-9 * 0x1p-20, kHighStep = 0x1p20;
-  constexpr double kMax = std::numeric_limits<double>::max();
+  constexpr double kMax = std::numeric_limits<double>::max() / 2;
 
   double lower = 1e-9, previousLower = lower;
   int lowerSteps = 0;
@@ -135,7 +136,7 @@ double searchQuantile(Tail& f, double s, double c) {
 // and NaN for NaN. quantile: the F with P(X <= F) = p to about 1e-12 relative,
 // and to about 1e-13 relative in the Beta form (absolute 1e-14 below about
 // 5e-15), 0 for p <= 0, +inf for p >= 1, NaN for NaN; raises QuantileOverflow
-// when F would exceed the largest double.
+// when F would exceed half the largest double (about 8.9e307).
 // Cost: at most about 11,000 density evaluations for cdf and 35,000 for
 // quantile (about 1 ms and 3 ms); nothing is kept between calls.
 class FDistribution {

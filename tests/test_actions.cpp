@@ -111,7 +111,7 @@ TEST_F(ActionsTest, HostileTextsGetAValueOrAMessage) {
   const char* tooLarge1 = "Error: df1 > 1e10: degrees of freedom above 1e10 are not supported.";
   const char* tooLarge2 = "Error: df2 > 1e10: degrees of freedom above 1e10 are not supported.";
   const char* overflow =
-      "Error: The F value for this p is larger than 1.8e308, the largest number the calculator can hold.";
+      "Error: The F value for this p is larger than 8.9e307, the largest quantile the calculator can find.";
   const Press pPresses[] = {
       {"nan", "2", "1", nullptr, "Input error: The df1 field does not hold a number: \"nan\"."},
       {"2", "NaN", "1", nullptr, "Input error: The df2 field does not hold a number: \"NaN\"."},
