@@ -66,8 +66,11 @@ TEST(FDistribution, QuantileMatchesTheReferenceTable) {
   for (const QuantileRow& r : kQuantileRows) {
     SCOPED_TRACE(name(r.df1, r.df2, r.p));
     const double got = morvith::FDistribution(r.df1, r.df2).quantile(r.p).value;
-    // Relative 1e-12, except absolute 1e-14 where the bisection ends on its floor.
-    EXPECT_NEAR(got, r.F, std::max(1e-12 * r.F, 1e-14)) << "relative " << (got - r.F) / r.F;
+    // Relative 1e-12, except absolute 1e-14 where the bisection ends on its
+    // floor. With df2 < 0.01 the tail grows by only df2/2 per e-fold of F near
+    // the quantile, so its 3e-14 of doubt becomes about 1e-10 relative in F.
+    const double rel = r.df2 < 0.01 ? 1e-9 : 1e-12;
+    EXPECT_NEAR(got, r.F, std::max(rel * r.F, 1e-14)) << "relative " << (got - r.F) / r.F;
     if (r.shown) {
       EXPECT_EQ(fiveDecimals(got), r.shown);
     }
