@@ -132,19 +132,13 @@ void Form1::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-void Form1::buttonP_Click() {
-  try {
-    textBoxP->setText(computeP(textBoxDF1->text(), textBoxDF2->text(), textBoxF->text()));
-  } catch (const Exception& e) {
-    showError(QString::fromStdString(e.toString()));
-  } catch (const std::exception& e) {
-    showError(QString::fromStdString(Exception(e.what()).toString()));
-  }
-}
+void Form1::buttonP_Click() { press(computeP, textBoxF, textBoxP); }
 
-void Form1::buttonF_Click() {
+void Form1::buttonF_Click() { press(computeF, textBoxP, textBoxF); }
+
+void Form1::press(Action action, QLineEdit* input, QLineEdit* output) {
   try {
-    textBoxF->setText(computeF(textBoxDF1->text(), textBoxDF2->text(), textBoxP->text()));
+    output->setText(action(textBoxDF1->text(), textBoxDF2->text(), input->text()));
   } catch (const Exception& e) {
     showError(QString::fromStdString(e.toString()));
   } catch (const std::exception& e) {

@@ -38,6 +38,11 @@ class Form1 : public QDialog {
   void buttonP_Click();
   void buttonF_Click();
   void buttonClose_Click();
+
+  // Runs a calculation on df1, df2 and the input field and writes the output
+  // field as its last step, or shows the error and changes no field.
+  using Action = QString (*)(const QString&, const QString&, const QString&);
+  void press(Action action, QLineEdit* input, QLineEdit* output);
   void showError(const QString& text);
 
   QLabel* label1;

@@ -42,46 +42,39 @@ std::string rowName(const char* kind, double df1, double df2, double x) {
   return buf;
 }
 
-void registerAll() {
-  for (const CdfRow& r : kCdfRows) {
-    benchmark::RegisterBenchmark(rowName("cdf", r.df1, r.df2, r.F).c_str(), [r](benchmark::State& state) {
-      for (auto _ : state) benchmark::DoNotOptimize(morvith::FDistribution(r.df1, r.df2).cdf(r.F).value);
-    })->Unit(benchmark::kMicrosecond)->MinTime(0.05);
-    benchmark::RegisterBenchmark(rowName("boost_cdf", r.df1, r.df2, r.F).c_str(), [r](benchmark::State& state) {
-      for (auto _ : state) {
-        try {
-          benchmark::DoNotOptimize(boost::math::cdf(boost::math::fisher_f_distribution<double>(r.df1, r.df2), r.F));
-        } catch (const std::exception&) {
-        }
+// Registers a benchmark that times one call of fn; an exception is an answer too.
+template <class Fn>
+void registerTimed(const std::string& name, Fn fn) {
+  benchmark::RegisterBenchmark(name.c_str(), [fn](benchmark::State& state) {
+    for (auto _ : state) {
+      try {
+        benchmark::DoNotOptimize(fn());
+      } catch (const std::exception&) {
       }
-    })->Unit(benchmark::kMicrosecond)->MinTime(0.05);
+    }
+  })->Unit(benchmark::kMicrosecond)->MinTime(0.05);
+}
+
+void registerAll() {
+  using boost::math::fisher_f_distribution;
+  for (const CdfRow& r : kCdfRows) {
+    registerTimed(rowName("cdf", r.df1, r.df2, r.F),
+                  [r] { return morvith::FDistribution(r.df1, r.df2).cdf(r.F).value; });
+    registerTimed(rowName("boost_cdf", r.df1, r.df2, r.F),
+                  [r] { return boost::math::cdf(fisher_f_distribution<double>(r.df1, r.df2), r.F); });
   }
   for (const QuantileRow& r : kQuantileRows) {
-    benchmark::RegisterBenchmark(rowName("quantile", r.df1, r.df2, r.p).c_str(), [r](benchmark::State& state) {
-      for (auto _ : state) benchmark::DoNotOptimize(morvith::FDistribution(r.df1, r.df2).quantile(r.p).value);
-    })->Unit(benchmark::kMicrosecond)->MinTime(0.05);
-    benchmark::RegisterBenchmark(rowName("boost_quantile", r.df1, r.df2, r.p).c_str(), [r](benchmark::State& state) {
-      for (auto _ : state) {
-        try {
-          benchmark::DoNotOptimize(
-              boost::math::quantile(boost::math::fisher_f_distribution<double>(r.df1, r.df2), r.p));
-        } catch (const std::exception&) {
-        }
-      }
-    })->Unit(benchmark::kMicrosecond)->MinTime(0.05);
+    registerTimed(rowName("quantile", r.df1, r.df2, r.p),
+                  [r] { return morvith::FDistribution(r.df1, r.df2).quantile(r.p).value; });
+    registerTimed(rowName("boost_quantile", r.df1, r.df2, r.p),
+                  [r] { return boost::math::quantile(fisher_f_distribution<double>(r.df1, r.df2), r.p); });
   }
   for (const TypedPress& t : kTyped) {
     const std::string name = std::string(t.quantile ? "press_p_to_F/" : "press_F_to_p/") + t.df1 + "/" +
                              t.df2 + "/" + t.x;
-    benchmark::RegisterBenchmark(name.c_str(), [t](benchmark::State& state) {
-      for (auto _ : state) {
-        try {
-          benchmark::DoNotOptimize(t.quantile ? Varnholt::computeF(t.df1, t.df2, t.x)
-                                              : Varnholt::computeP(t.df1, t.df2, t.x));
-        } catch (const std::exception&) {  // a message is an answer too
-        }
-      }
-    })->Unit(benchmark::kMicrosecond)->MinTime(0.05);
+    registerTimed(name, [t] {
+      return t.quantile ? Varnholt::computeF(t.df1, t.df2, t.x) : Varnholt::computeP(t.df1, t.df2, t.x);
+    });
   }
 }
 

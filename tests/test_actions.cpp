@@ -34,6 +34,21 @@ struct Press {
   const char* error;   // the error box's text
 };
 
+using Action = QString (*)(const QString&, const QString&, const QString&);
+
+// Each press gives its result text exactly, or raises its error text exactly.
+template <std::size_t N>
+void expectPresses(Action action, const Press (&presses)[N]) {
+  for (const Press& p : presses) {
+    SCOPED_TRACE(std::string(p.df1) + " | " + p.df2 + " | " + p.x);
+    if (p.result) {
+      EXPECT_EQ(action(p.df1, p.df2, p.x).toStdString(), p.result);
+    } else {
+      EXPECT_EQ(errorOf([&] { action(p.df1, p.df2, p.x); }), p.error);
+    }
+  }
+}
+
 TEST_F(ActionsTest, ComputeP) {
   const Press presses[] = {
       {"2", "2", "1", "0.50000", nullptr},
@@ -55,14 +70,7 @@ TEST_F(ActionsTest, ComputeP) {
       {"2", "3", "1x", nullptr, "Input error: The F field does not hold a number: \"1x\"."},
       {"2", "3", "1e400", nullptr, "Input error: The F field holds a number too large for the calculator: \"1e400\"."},
   };
-  for (const Press& p : presses) {
-    SCOPED_TRACE(std::string(p.df1) + " | " + p.df2 + " | " + p.x);
-    if (p.result) {
-      EXPECT_EQ(Varnholt::computeP(p.df1, p.df2, p.x).toStdString(), p.result);
-    } else {
-      EXPECT_EQ(errorOf([&] { Varnholt::computeP(p.df1, p.df2, p.x); }), p.error);
-    }
-  }
+  expectPresses(Varnholt::computeP, presses);
 }
 
 TEST_F(ActionsTest, ComputeF) {
@@ -93,14 +101,7 @@ TEST_F(ActionsTest, ComputeF) {
       {"1", "10", "0.5", nullptr, "Error: df1 should be at least 2."},
       {"1.999", "10", "0.5", nullptr, "Error: df1 should be at least 2."},
   };
-  for (const Press& p : presses) {
-    SCOPED_TRACE(std::string(p.df1) + " | " + p.df2 + " | " + p.x);
-    if (p.result) {
-      EXPECT_EQ(Varnholt::computeF(p.df1, p.df2, p.x).toStdString(), p.result);
-    } else {
-      EXPECT_EQ(errorOf([&] { Varnholt::computeF(p.df1, p.df2, p.x); }), p.error);
-    }
-  }
+  expectPresses(Varnholt::computeF, presses);
   // The quantile fed back gives p again.
   EXPECT_EQ(Varnholt::computeP("5", "10", "3.32583").toStdString(), "0.95000");
 }
@@ -138,14 +139,7 @@ TEST_F(ActionsTest, HostileTextsGetAValueOrAMessage) {
       {"1022", "1022", "1", "0.50000", nullptr},
       {"2", "2000", "1", "0.63194", nullptr},
   };
-  for (const Press& p : pPresses) {
-    SCOPED_TRACE(std::string("F -> p: ") + p.df1 + " | " + p.df2 + " | " + p.x);
-    if (p.result) {
-      EXPECT_EQ(Varnholt::computeP(p.df1, p.df2, p.x).toStdString(), p.result);
-    } else {
-      EXPECT_EQ(errorOf([&] { Varnholt::computeP(p.df1, p.df2, p.x); }), p.error);
-    }
-  }
+  expectPresses(Varnholt::computeP, pPresses);
   const Press fPresses[] = {
       {"nan", "2", "0.5", nullptr, "Input error: The df1 field does not hold a number: \"nan\"."},
       {"2", "2", "nan", nullptr, "Input error: The p field does not hold a number: \"nan\"."},
@@ -160,14 +154,7 @@ TEST_F(ActionsTest, HostileTextsGetAValueOrAMessage) {
       {"2", "1e-300", "0.5", nullptr, overflow},
       {"2", "1e-300", "1e-300", "0.00000", nullptr},
   };
-  for (const Press& p : fPresses) {
-    SCOPED_TRACE(std::string("p -> F: ") + p.df1 + " | " + p.df2 + " | " + p.x);
-    if (p.result) {
-      EXPECT_EQ(Varnholt::computeF(p.df1, p.df2, p.x).toStdString(), p.result);
-    } else {
-      EXPECT_EQ(errorOf([&] { Varnholt::computeF(p.df1, p.df2, p.x); }), p.error);
-    }
-  }
+  expectPresses(Varnholt::computeF, fPresses);
 }
 
 TEST_F(ActionsTest, QuantilesTooLargeForFiveDecimalsAreRightTo1e12Relative) {

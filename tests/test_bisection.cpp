@@ -6,18 +6,10 @@
 #include <functional>
 #include <limits>
 
+#include "counting.h"
 #include "fdist/bisection.h"
 
 namespace {
-
-struct Counting {
-  std::function<double(double)> fn;
-  long calls = 0;
-  double operator()(double x) {
-    ++calls;
-    return fn(x);
-  }
-};
 
 TEST(TBisection, FindsRootsWithTheExpectedNumberOfEvaluations) {
   const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -7,19 +7,12 @@
 #include <limits>
 #include <numbers>
 
+#include "counting.h"
 #include "integration/adaptive_gl.h"
 
 namespace {
 
-// Wraps an integrand and counts its calls; every 18 calls are one refinement call.
-struct Counting {
-  std::function<double(double)> fn;
-  long calls = 0;
-  double operator()(double x) {
-    ++calls;
-    return fn(x);
-  }
-};
+// Every 18 calls of a Counting integrand are one refinement call.
 
 struct Case {
   const char* name;
