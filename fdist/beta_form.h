@@ -53,7 +53,8 @@ struct Tails {
 // lower one for F <= 1, whose z lies below the mean, the upper one for F > 1) to
 // about 1e-13 relative, for df1 from 2 to 1e10, df2 from 1e-300 to 1e10 and
 // every F in [0, inf].
-// Cost: a few hundred to about 1,700 evaluations per normalisation or tail.
+// Cost: at most about 2,800 evaluations for the normalisation and as many per
+// tail (measured over df1 2 to 1e10, df2 1e-300 to 1e10, F 5e-324 to 1.8e308).
 // Precondition: df1 and df2 finite and positive. At the ends: F <= 0 (or a z
 // that underflows to 0) gives lower 0; F = +inf (w = 0) gives upper 0; a NaN F
 // gives NaN in both.

@@ -91,8 +91,8 @@ class BudgetedCum_F {
 // other search is skipped. TBisection then closes the bracket to 1e-15
 // relative, so that a quantile up to about 1e9 keeps its fifth decimal (1e-12,
 // the quadrature path's accuracy, leaves 1e-5 of doubt at F = 1e7).
-// Cost: at most about 60 + 80 evaluations for the searches and 2 + 60 for the
-// bisection. Raises QuantileOverflow when even that cap lies below the quantile.
+// Cost: at most about 85 evaluations for either search (from 5e-324 to 8.9e307)
+// and 2 + about 60 for the bisection. Raises QuantileOverflow when even that cap lies below the quantile.
 template <class Tail>
 double searchQuantile(Tail& f, double s, double c) {
   constexpr double kLowStep = 1e-9 * 0x1p-20, kHighStep = 0x1p20;
@@ -137,8 +137,10 @@ double searchQuantile(Tail& f, double s, double c) {
 // and to about 1e-13 relative in the Beta form (absolute 1e-14 below about
 // 5e-15), 0 for p <= 0, +inf for p >= 1, NaN for NaN; raises QuantileOverflow
 // when F would exceed half the largest double (about 8.9e307).
-// Cost: at most about 11,000 density evaluations for cdf and 35,000 for
-// quantile (about 1 ms and 3 ms); nothing is kept between calls.
+// Cost: the quadrature's budget of 10,000 density evaluations at most, then,
+// in the Beta form, the normalisation and one tail per evaluation (at most about
+// 2,800 evaluations each). Measured at most 0.7 ms for cdf and 3.5 ms for
+// quantile (bench/). Nothing is kept between calls.
 class FDistribution {
  public:
   static constexpr double kMaxDegreesOfFreedom = 1e10;
