@@ -49,10 +49,11 @@ struct Tails {
 //  - anchor form (k > 8): the distance d from the anchor, with the log of the
 //    integrand written as -lambda d + (k-1) L(-d/p0) + ... so nothing cancels,
 //    truncated where it falls below e^-50 of its value at the anchor.
-// Accuracy: about 3e-14 absolute in each tail, and the tail it integrates (the
-// lower one for F <= 1, whose z lies below the mean, the upper one for F > 1) to
-// about 1e-13 relative, for df1 from 2 to 1e10, df2 from 1e-300 to 1e10 and
-// every F in [0, inf].
+// Where the tail beyond the point is the larger one, the other tail is
+// integrated as the far side plus the stretch from the point to the mean.
+// Accuracy: about 3e-14 absolute in each tail, and the smaller tail to about
+// 1e-13 relative, for df1 from 2 to 1e10, df2 from 1e-300 to 1e10 and every F
+// in [0, inf].
 // Cost: at most about 2,800 evaluations for the normalisation and as many per
 // tail (measured over df1 2 to 1e10, df2 1e-300 to 1e10, F 5e-324 to 1.8e308).
 // Precondition: df1 and df2 finite and positive. At the ends: F <= 0 (or a z
@@ -65,7 +66,9 @@ class BetaFormCdf {
         b(0.5 * df2),
         zs(a / (a + b)),
         ws(b / (a + b)),
-        total(zs * sideOverAnchor(a, b - 1.0, zs, ws) + ws * sideOverAnchor(b, a - 1.0, ws, zs)) {}
+        belowMean(zs * sideOverAnchor(a, b - 1.0, zs, ws)),
+        aboveMean(ws * sideOverAnchor(b, a - 1.0, ws, zs)),
+        total(belowMean + aboveMean) {}
 
   Tails tails(double F) const {
     if (std::isnan(F)) return {F, F};
@@ -93,14 +96,22 @@ class BetaFormCdf {
     // may round to 1).
     const bool lowerSide = zs <= 0.5 ? z <= zs : w >= ws;
     const double rho = logRatioToAnchor(z, w, lnz, lnw);
-    // The computed tail is kept in [0, 1] (rounding can take it a few ulps out),
-    // and a zero is +0.
+    // The tail beyond the point is integrated from it; where that tail is the
+    // larger one (the mean lies far from the median, as for a tiny df2), the
+    // other tail is integrated too, as the whole far side plus the stretch
+    // between the point and the mean, instead of being 1 minus a number near 1.
+    // The computed tail is kept in [0, 1] (rounding can take it a few ulps
+    // out), and a zero is +0.
     if (lowerSide) {
-      const double lower = std::clamp(fromAnchor(rho, z, lnz, a, b - 1.0, w), 0.0, 1.0) + 0.0;
-      return {lower, 1.0 - lower};
+      const double lower = unit(fromAnchor(rho, z, lnz, a, b - 1.0, w));
+      if (lower <= 0.5) return {lower, 1.0 - lower};
+      const double upper = unit((aboveMean + toMean(a, b - 1.0, zs, ws, lnz)) / total);
+      return {1.0 - upper, upper};
     }
-    const double upper = std::clamp(fromAnchor(rho, w, lnw, b, a - 1.0, z), 0.0, 1.0) + 0.0;
-    return {1.0 - upper, upper};
+    const double upper = unit(fromAnchor(rho, w, lnw, b, a - 1.0, z));
+    if (upper <= 0.5) return {1.0 - upper, upper};
+    const double lower = unit((belowMean + toMean(b, a - 1.0, ws, zs, lnw)) / total);
+    return {lower, 1.0 - lower};
   }
 
   double lower(double F) const { return tails(F).lower; }
@@ -109,10 +120,28 @@ class BetaFormCdf {
  private:
   double a, b;    // half degrees of freedom
   double zs, ws;  // the mean of the Beta variable and its complement
-  double total;   // the integral of beta / beta(zs) over [0, 1]
+  double belowMean, aboveMean;  // the integral of beta / beta(zs) over [0, zs], [zs, 1]
+  double total;                 // and over [0, 1]
 
   static constexpr double kTiny = std::numeric_limits<double>::min();
   static constexpr double kInf = std::numeric_limits<double>::infinity();
+
+  static double unit(double p) { return std::clamp(p, 0.0, 1.0) + 0.0; }
+
+  // The integral of (x/p0)^(k-1) ((1-x)/q0)^e dx from the point p (given by its
+  // logarithm lnp) up to the anchor p0, with x = p0 e^-(Lambda sigma), sigma in
+  // [0, 1], Lambda = ln(p0/p): the integrand p0 Lambda e^(-k Lambda sigma)
+  // (1 - r expm1(-Lambda sigma))^e, r = p0/q0, is smooth on every scale of x.
+  static double toMean(double k, double e, double p0, double q0, double lnp) {
+    const double Lambda = std::log(p0) - lnp;
+    const double r = p0 / q0;
+    auto h = [k, e, r, Lambda](double sigma) {
+      const double lambda = Lambda * sigma;
+      return std::exp(-k * lambda + e * std::log1p(-r * std::expm1(-lambda)));
+    };
+    adapInt::TAdaptiveGL<decltype(h)> gl(h, 1e-14);
+    return p0 * Lambda * gl.integral(0.0, 1.0);
+  }
 
   // The tail beyond the point p: beta(p)/beta(zs) * S(k, e, p, q) / total.
   // Where p is subnormal or 0 its logarithm carries the product.
@@ -155,17 +184,14 @@ class BetaFormCdf {
   static double sideFarEnd(double k, double e, double p0, double q0) {
     const double s = 4.0 / std::min(k, 1.0);
     const double r = p0 / q0;
-    // g at u = 1 - v, with v passed exactly so that a layer next to u = 1
-    // narrower than the spacing of doubles there can still be resolved.
-    auto near1 = [s, k, e, r](double v) {
-      const double lnu = std::log1p(-v);
-      double x = (s * k - 1.0) * lnu;
-      if (e != 0.0) x += e * std::log1p(-r * std::expm1(s * lnu));  // 1 - u^s stays exact near 1
-      return s * std::exp(x);
+    if (e < 0.0 && r * s > kThinLayer) return farEndWithThinLayer(k, e, s, r);
+    auto g = [s, k, e, r](double u) {
+      const double lnu = std::log(u);
+      double v = (s * k - 1.0) * lnu;
+      if (e != 0.0) v += e * std::log1p(-r * std::expm1(s * lnu));  // 1 - u^s stays exact near 1
+      return s * std::exp(v);
     };
-    auto g = [&near1](double u) { return near1(1.0 - u); };
     adapInt::TAdaptiveGL<decltype(g)> gl(g, 1e-14);
-    if (e < 0.0 && r * s > kThinLayer) return farEndWithThinLayer(near1, s, r);
     if (s <= 32.0) return gl.integral(0.0, 1.0);
     const double layer = 1.0 - 16.0 / s;
     return gl.integral(0.0, layer) + gl.integral(layer, 1.0);
@@ -173,25 +199,45 @@ class BetaFormCdf {
 
   // Where the anchor's coordinate is near 1 (r = p0/q0 large) and e < 0, the
   // factor (1 + r (1 - u^s))^e falls from 1 within a layer of width about
-  // 1/(r s) next to u = 1. Below v = 1 - u = V the variable is changed to
-  // v = V exp(-L sigma), sigma in [0, 1], which spreads every scale of v evenly;
-  // what lies below V e^-L is under e^-40 of the integral.
+  // 1/(r s) next to u = 1, and is about r^e beyond it. That factor r^e is taken
+  // out, so the integrand is of order 1 and its logarithm carries no large
+  // constant whose rounding would defeat the tolerance. The integrand is
+  // written in v = 1 - u, passed exactly, so that the layer can be narrower than
+  // the spacing of doubles next to 1; between v0 and V = 1/s the variable is
+  // changed to v = V exp(-L sigma), sigma in [0, 1], L = ln(V/v0), which spreads
+  // every scale of v evenly. Below v0 = max(e^-40 / (r s), 2^-970) (v stays a
+  // normal double) the integrand is s (1/r + s v)^e to within rounding, whose
+  // integral is closed.
   static constexpr double kThinLayer = 1e4;
 
-  template <class Near1>
-  static double farEndWithThinLayer(Near1& near1, double s, double r) {
-    const double V = 1.0 / s;
-    const double L = std::log(r * s * V) + 40.0;
-    auto logScale = [&near1, V, L](double sigma) {
-      const double v = V * std::exp(-L * sigma);
-      return L * v * near1(v);
+  static double farEndWithThinLayer(double k, double e, double s, double r) {
+    auto near1 = [s, k, e, r](double v) {
+      const double lnu = std::log1p(-v);
+      return s * std::exp((s * k - 1.0) * lnu + e * std::log(1.0 / r - std::expm1(s * lnu)));
     };
-    adapInt::TAdaptiveGL<decltype(logScale)> layer(logScale, 1e-14);
     auto g = [&near1](double u) { return near1(1.0 - u); };
+    const double V = 1.0 / s;
+    const double v0 = std::max(std::exp(-40.0 - std::log(r)) * V, 0x1p-970);
+    const double L = std::log(V / v0);
+    const double ep1 = e + 1.0;  // 0 where the half-df e + 1 is below rounding
+    const double rsv0 = std::log1p(r * s * v0);
+    const double below = ep1 == 0.0 ? rsv0 : std::exp(-ep1 * std::log(r)) * std::expm1(ep1 * rsv0) / ep1;
+    // (the integral of s (1/r + s v)^e over [0, v0])
+    // v times the integrand, as v^(e+1) (1/(r v) + (1 - u^s)/v)^e: neither
+    // factor's logarithm is large, so its rounding stays below the tolerance.
+    auto logScale = [s, k, e, r, ep1, V, L](double sigma) {
+      const double v = V * std::exp(-L * sigma);
+      const double lnu = std::log1p(-v);
+      const double xOverV = -std::expm1(s * lnu) / v;
+      return L * s *
+             std::exp((s * k - 1.0) * lnu + ep1 * std::log(v) + e * std::log(1.0 / (r * v) + xOverV));
+    };
     adapInt::TAdaptiveGL<decltype(g)> bulk(g, 1e-14);
+    adapInt::TAdaptiveGL<decltype(logScale)> layer(logScale, 1e-14);
     const double layerStart = s > 32.0 ? 1.0 - 16.0 / s : 0.0;
-    return bulk.integral(0.0, layerStart) + bulk.integral(layerStart, 1.0 - V) +
-           layer.integral(0.0, 1.0);
+    const double sum = (layerStart > 0.0 ? bulk.integral(0.0, layerStart) : 0.0) +
+                       bulk.integral(layerStart, 1.0 - V) + layer.integral(0.0, 1.0) + below;
+    return std::exp(e * std::log(r)) * sum;
   }
 
   static double sideAnchored(double k, double e, double p0, double q0) {

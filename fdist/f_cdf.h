@@ -83,28 +83,37 @@ class BudgetedCum_F {
 
 // The quantile of a tail function by a widening search and bisection. s = +1
 // for the lower tail P (increasing, target p), -1 for the upper tail Q
-// (decreasing, target q = 1 - p). The lower search halves from 1e-9, and below
-// 1e-9 * 2^-20 divides by 2^16; the upper search doubles from 1, and above 2^20
-// multiplies by 2^16, up to half the largest double, so that the sum of the
-// bounds, whose half is the bisection's midpoint, stays finite. A search of two or more steps
-// has passed the quantile, so its previous point bounds the other side and the
-// other search is skipped. TBisection then closes the bracket to 1e-15
-// relative, so that a quantile up to about 1e9 keeps its fifth decimal (1e-12,
-// the quadrature path's accuracy, leaves 1e-5 of doubt at F = 1e7).
-// Cost: at most about 85 evaluations for either search (from 5e-324 to 8.9e307)
-// and 2 + about 60 for the bisection. Raises QuantileOverflow when even that cap lies below the quantile.
+// (decreasing, target q = 1 - p).
+// Lower search: halve a bound from 1e-9 while it lies at or above the quantile.
+// Once the next point would fall below 1e-15 the quantile is known to lie in
+// [0, 2e-15], and the midpoint of that is the answer: the display shows
+// 0.00000, and no bisection resolves quantiles below about 5e-15 better than
+// absolutely (its floor is 1e-14).
+// Upper search: double a bound from 1, and above 2^20 multiply it by 2^16, up
+// to half the largest double, while it lies at or below the quantile.
+// A search of two or more steps has passed the quantile, so its previous point
+// bounds the other side and the other search is skipped.
+// Bisection: TBisection on t = ln F, whose midpoint is the geometric mean of the
+// bounds, to 4e-16 relative in t (or 1e-14 absolute near F = 1): at most about
+// 3e-13 relative in F at 1e300, 1e-14 for F near 1, so a quantile up to about
+// 1e9 keeps its fifth decimal.
+// Cost: at most 20 evaluations for the lower search, about 85 for the upper
+// and 2 + about 60 for the bisection. Raises QuantileOverflow when even the cap
+// lies below the quantile.
 template <class Tail>
 double searchQuantile(Tail& f, double s, double c) {
-  constexpr double kLowStep = 1e-9 * 0x1p-20, kHighStep = 0x1p20;
+  constexpr double kHighStep = 0x1p20;
   constexpr double kMax = std::numeric_limits<double>::max() / 2;
+  auto atOrAbove = [&](double x) { return s * (f(x) - c) >= 0.0; };
 
   double lower = 1e-9, previousLower = lower;
   int lowerSteps = 0;
   do {
     previousLower = lower;
-    lower = lower < kLowStep ? lower / 0x1p16 : lower * 0.5;
+    lower *= 0.5;
     ++lowerSteps;
-  } while (s * (f(lower) - c) >= 0.0 && lower > 0.0);
+    if (lower < 1e-15) return 0.5 * previousLower;
+  } while (atOrAbove(lower));
 
   double upper = previousLower;
   if (lowerSteps < 2) {
@@ -119,9 +128,10 @@ double searchQuantile(Tail& f, double s, double c) {
     } while (s * (f(upper) - c) <= 0.0);
     if (upperSteps >= 2) lower = previousUpper;
   }
+  auto inLog = [&f](double t) { return f(std::exp(t)); };
   double root = 0.0;
-  TBisection(f, s, c, lower, upper, root, 1e-15);
-  return root;
+  TBisection(inLog, s, c, std::log(lower), std::log(upper), root, 4e-16);
+  return std::exp(root);
 }
 
 }  // namespace detail
