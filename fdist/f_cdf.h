@@ -1,10 +1,12 @@
-// FDistribution: the F distribution function and its quantile, right to
-// double precision for every df1 >= 2, df2 > 0 and F. It keeps the quadrature
-// of CCum_F where that is accurate and quick, and uses BetaFormCdf elsewhere.
+// FDistribution: the F distribution function and its quantile, right to about
+// 1e-13 for df1 from 2 to 1e10, df2 from 1e-300 to 1e10 and every F. It keeps
+// the quadrature of CCum_F where that is accurate and quick, and uses
+// BetaFormCdf elsewhere.
 #pragma once
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "fdist/beta_form.h"
 #include "fdist/cf0.h"
@@ -144,12 +146,13 @@ double searchQuantile(Tail& f, double s, double c) {
 // scales of the Beta form overflow.
 // cdf: P(X <= F) to about 3e-14 absolute, with 0 for F <= 0, 1 for F = +inf
 // and NaN for NaN. quantile: the F with P(X <= F) = p to about 1e-12 relative,
-// and to about 1e-13 relative in the Beta form (absolute 1e-14 below about
-// 5e-15), 0 for p <= 0, +inf for p >= 1, NaN for NaN; raises QuantileOverflow
-// when F would exceed half the largest double (about 8.9e307).
+// and to about 1e-13 relative in the Beta form (absolute 2e-15 below about
+// 5e-15; about 1e-11 where the tail grows very slowly with F, as for
+// df2 = 0.001 near F = 1e300), 0 for p <= 0, +inf for p >= 1, NaN for NaN;
+// raises QuantileOverflow when F would exceed half the largest double.
 // Cost: the quadrature's budget of 10,000 density evaluations at most, then,
 // in the Beta form, the normalisation and one tail per evaluation (at most about
-// 2,800 evaluations each). Measured at most 0.7 ms for cdf and 3.5 ms for
+// 2,800 evaluations each). Measured at most about 1 ms for cdf and 4 ms for
 // quantile (bench/). Nothing is kept between calls.
 class FDistribution {
  public:
@@ -172,13 +175,8 @@ class FDistribution {
 
   Computed<double> cdf(double F) const {
     if (quadratureIsAccurate(df1, df2) && F > 0.0 && F < kInf) {
-      long remaining = kQuadratureBudget;
-      try {
-        detail::BudgetedCum_F cumulative(df1, df2, &remaining);
-        return {cumulative(F), Method::Quadrature};
-      } catch (const detail::BudgetExhausted&) {
-      } catch (const adapInt::RefinementStalled&) {
-      }
+      if (const auto p = byQuadrature([F](auto& cumulative) { return cumulative(F); }))
+        return {*p, Method::Quadrature};
     }
     return {BetaFormCdf(df1, df2).lower(F), Method::BetaForm};
   }
@@ -188,13 +186,8 @@ class FDistribution {
     if (p <= 0.0) return {0.0, Method::BetaForm};
     if (p >= 1.0) return {kInf, Method::BetaForm};
     if (quadratureIsAccurateForQuantile(df1, df2, p)) {
-      long remaining = kQuadratureBudget;
-      try {
-        detail::BudgetedCum_F cumulative(df1, df2, &remaining);
-        return {TQuantile(cumulative, p), Method::Quadrature};
-      } catch (const detail::BudgetExhausted&) {
-      } catch (const adapInt::RefinementStalled&) {
-      }
+      if (const auto F = byQuadrature([p](auto& cumulative) { return TQuantile(cumulative, p); }))
+        return {*F, Method::Quadrature};
     }
     const BetaFormCdf beta(df1, df2);
     // Above the median the upper tail is solved: 1 - p is exact there, and
@@ -209,6 +202,20 @@ class FDistribution {
 
  private:
   static constexpr double kInf = std::numeric_limits<double>::infinity();
+
+  // What use computes from a budgeted CCum_F, or nothing when the budget runs
+  // out or the quadrature cannot be refined.
+  template <class Use>
+  std::optional<double> byQuadrature(Use use) const {
+    long remaining = kQuadratureBudget;
+    try {
+      detail::BudgetedCum_F cumulative(df1, df2, &remaining);
+      return use(cumulative);
+    } catch (const detail::BudgetExhausted&) {
+    } catch (const adapInt::RefinementStalled&) {
+    }
+    return std::nullopt;
+  }
 };
 
 }  // namespace morvith
