@@ -20,8 +20,8 @@ QString computeP(const QString& df1, const QString& df2, const QString& F);
 // Reads df1, df2 and p, then rejects df1 <= 0 ("df1 <= 0.0..."), df2 <= 0
 // ("df2 <= 0.0...") and p outside (0, 1) ("p <= 0 or p >= 1..."); a df1 in (0, 2)
 // is rejected by the distribution ("df1 should be at least 2."), and so are
-// degrees of freedom outside its range. A quantile beyond the largest double
-// raises morvith::QuantileOverflow.
+// degrees of freedom outside its range. A quantile above half the largest
+// double (8.9e307) raises morvith::QuantileOverflow.
 QString computeF(const QString& df1, const QString& df2, const QString& p);
 
 }  // namespace Varnholt

@@ -10,14 +10,9 @@
 
 #include "app/actions.h"
 #include "fdist/f_distribution.h"
+#include "reference/f_reference.h"
 
 namespace {
-
-struct CdfRow { double df1, df2, F, P, Q; const char* shown; };
-struct QuantileRow { double df1, df2, p, F; const char* shown; };
-#include "reference/f_reference.inc"
-const CdfRow kCdfRows[] = {F_REFERENCE_CDF};
-const QuantileRow kQuantileRows[] = {F_REFERENCE_QUANTILE};
 
 // Texts as typed, through the whole calculation with reading and formatting.
 struct TypedPress {

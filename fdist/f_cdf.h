@@ -106,7 +106,9 @@ template <class Tail>
 double searchQuantile(Tail& f, double s, double c) {
   constexpr double kHighStep = 0x1p20;
   constexpr double kMax = std::numeric_limits<double>::max() / 2;
+  // Whether the point x lies at or above the quantile, or at or below it.
   auto atOrAbove = [&](double x) { return s * (f(x) - c) >= 0.0; };
+  auto atOrBelow = [&](double x) { return s * (f(x) - c) <= 0.0; };
 
   double lower = 1e-9, previousLower = lower;
   int lowerSteps = 0;
@@ -127,7 +129,7 @@ double searchQuantile(Tail& f, double s, double c) {
       previousUpper = upper;
       upper = upper > kHighStep ? std::fmin(upper * 0x1p16, kMax) : upper * 2.0;
       ++upperSteps;
-    } while (s * (f(upper) - c) <= 0.0);
+    } while (atOrBelow(upper));
     if (upperSteps >= 2) lower = previousUpper;
   }
   auto inLog = [&f](double t) { return f(std::exp(t)); };

@@ -1,8 +1,8 @@
 // The F distribution library: the density (CF0, CF0tan), the distribution
 // function by quadrature (CCum_F), the bisection root finder (TBisection) and
 // the p -> F search over it (TQuantile), and FDistribution, which is right to
-// double precision for every input and chooses between quadrature and the Beta
-// form (BetaFormCdf) in one rule.
+// about 1e-13 over the whole accepted range and chooses between quadrature and
+// the Beta form (BetaFormCdf) in one rule.
 #pragma once
 
 #include "fdist/beta_form.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <limits>
 
-#include "counting.h"
 #include "fdist/bisection.h"
+#include "test_support.h"
 
 namespace {
 

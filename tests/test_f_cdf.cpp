@@ -9,24 +9,15 @@
 #include <string>
 
 #include "fdist/f_distribution.h"
+#include "reference/f_reference.h"
+#include "test_support.h"
 
 namespace {
-
-std::string fiveDecimals(double v) {
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.5f", v);
-  return buf;
-}
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // Reference values from mpmath at 60 digits: tests/reference/make_f_reference.py.
-struct CdfRow { double df1, df2, F, P, Q; const char* shown; };
-struct QuantileRow { double df1, df2, p, F; const char* shown; };
-#include "reference/f_reference.inc"
-const CdfRow kCdfRows[] = {F_REFERENCE_CDF};
-const QuantileRow kQuantileRows[] = {F_REFERENCE_QUANTILE};
 
 std::string name(double df1, double df2, double x) {
   char buf[120];

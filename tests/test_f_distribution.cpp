@@ -8,28 +8,13 @@
 #include <string>
 
 #include "fdist/f_distribution.h"
+#include "test_support.h"
 
 namespace {
-
-std::string fiveDecimals(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.5f", v);
-  return buf;
-}
 
 double boostCdf(double df1, double df2, double F) {
   return boost::math::cdf(boost::math::fisher_f_distribution<double>(df1, df2), F);
 }
-
-template <class T>
-struct Counted {
-  T inner;
-  long calls = 0;
-  double operator()(double x) {
-    ++calls;
-    return inner(x);
-  }
-};
 
 TEST(CCumF, TenTenIsSymmetricAboutOne) {
   morvith::CCum_F cum(10, 10);
@@ -90,7 +75,7 @@ TEST(CCumF, NormalisingIntegralCosts) {
   const Case cases[] = {{10, 10, 234}, {5, 10, 846}, {3, 30, 5418}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.evaluations);
-    Counted<morvith::CF0tan> g{morvith::CF0tan(c.df1, c.df2)};
+    Counting g{morvith::CF0tan(c.df1, c.df2)};
     const double total = morvith::CCum_F::totalIntegral(g);
     EXPECT_EQ(g.calls, c.evaluations);
     EXPECT_EQ(1.0 / total, morvith::CCum_F(c.df1, c.df2).coef);

@@ -7,8 +7,8 @@
 #include <limits>
 #include <numbers>
 
-#include "counting.h"
 #include "integration/adaptive_gl.h"
+#include "test_support.h"
 
 namespace {
 

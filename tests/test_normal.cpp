@@ -8,18 +8,13 @@
 #include <string>
 
 #include "integration/adaptive_gl.h"
+#include "test_support.h"
 
 namespace {
 
 long g_calls = 0;  // evaluations of the counting functions below
 double countedKernel(double z) { ++g_calls; return adapInt::kernel_Normal(z); }
 double countedCube(double x) { ++g_calls; return x * x * x; }
-
-std::string fiveDecimals(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.5f", v);
-  return buf;
-}
 
 // The exact distribution function, for reference.
 double exactNormal(double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); }

@@ -1,0 +1,16 @@
+// The F distribution reference table (mpmath at 60 digits, made by
+// make_f_reference.py), for the tests and the benchmarks.
+#pragma once
+
+struct CdfRow {
+  double df1, df2, F, P, Q;
+  const char* shown;  // P with five decimals, or nullptr
+};
+struct QuantileRow {
+  double df1, df2, p, F;
+  const char* shown;  // F with five decimals, or nullptr
+};
+
+#include "reference/f_reference.inc"
+inline constexpr CdfRow kCdfRows[] = {F_REFERENCE_CDF};
+inline constexpr QuantileRow kQuantileRows[] = {F_REFERENCE_QUANTILE};
