@@ -37,10 +37,22 @@ double readField(const QString& field, const QString& text) {
   return value;
 }
 
-QString formatResult(double value) {
+namespace {
+
+QLocale ungrouped(QLocale::NumberOptions extra = {}) {
   QLocale locale;
-  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-  return locale.toString(value, 'f', 5);
+  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator | extra);
+  return locale;
+}
+
+}  // namespace
+
+QString formatResult(double value) { return ungrouped().toString(value, 'f', 5); }
+
+QString formatScientific(double value) { return ungrouped().toString(value, 'e', 4); }
+
+QString formatSignificant(double value) {
+  return ungrouped(QLocale::IncludeTrailingZeroesAfterDot).toString(value, 'g', 10);
 }
 
 }  // namespace Varnholt

@@ -33,4 +33,10 @@ double readField(const QString& field, const QString& text);
 // minus sign, and no digit grouping: 999999 gives "999999.00000".
 QString formatResult(double value);
 
+// Scientific notation with four decimals ("9.4023e-07"), and ten significant
+// digits with trailing zeros kept ("3.325834530"), in the default locale's
+// conventions without digit grouping.
+QString formatScientific(double value);
+QString formatSignificant(double value);
+
 }  // namespace Varnholt

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolTip>
 #include <exception>
 
 #include "app/actions.h"
@@ -92,6 +93,14 @@ void Form1::InitializeComponent() {
     button->setAutoDefault(false);  // Enter in a field presses no button
     button->setDefault(false);
   }
+  // Screen readers name each field by its label.
+  label1->setBuddy(textBoxDF1);
+  label2->setBuddy(textBoxDF2);
+  label3->setBuddy(textBoxF);
+  label4->setBuddy(textBoxP);
+  forgetAnswers();
+  for (QLineEdit* field : {textBoxDF1, textBoxDF2, textBoxF, textBoxP})
+    connect(field, &QLineEdit::textEdited, this, &Form1::forgetAnswers);
   connect(buttonP, &QPushButton::clicked, this, &Form1::buttonP_Click);
   connect(buttonF, &QPushButton::clicked, this, &Form1::buttonF_Click);
   connect(buttonClose, &QPushButton::clicked, this, &Form1::buttonClose_Click);
@@ -132,13 +141,18 @@ void Form1::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-void Form1::buttonP_Click() { press(computeP, textBoxF, textBoxP); }
+void Form1::buttonP_Click() { press(pressP, textBoxF, textBoxP); }
 
-void Form1::buttonF_Click() { press(computeF, textBoxP, textBoxF); }
+void Form1::buttonF_Click() { press(pressF, textBoxP, textBoxF); }
 
 void Form1::press(Action action, QLineEdit* input, QLineEdit* output) {
   try {
-    output->setText(action(textBoxDF1->text(), textBoxDF2->text(), input->text()));
+    const PressResult result = action(textBoxDF1->text(), textBoxDF2->text(), input->text());
+    output->setText(result.text);
+    output->setCursorPosition(0);  // a long result shows its beginning
+    output->setToolTip(result.detail);
+    QToolTip::showText(output->mapToGlobal(QPoint(0, output->height())), result.detail, output, {},
+                       kAnswerShownMs);
   } catch (const Exception& e) {
     showError(QString::fromStdString(e.toString()));
   } catch (const std::exception& e) {
@@ -147,6 +161,15 @@ void Form1::press(Action action, QLineEdit* input, QLineEdit* output) {
 }
 
 void Form1::buttonClose_Click() { close(); }
+
+void Form1::forgetAnswers() {
+  textBoxDF1->setToolTip(QStringLiteral("Numerator degrees of freedom (2 or more)"));
+  textBoxDF2->setToolTip(QStringLiteral("Denominator degrees of freedom (more than 0)"));
+  textBoxF->setToolTip(QStringLiteral("The value F (more than 0); \"F -> p\" gives P(X <= F)"));
+  textBoxP->setToolTip(
+      QStringLiteral("The probability p (between 0 and 1); \"p -> F\" gives the F with P(X <= F) = p"));
+  QToolTip::hideText();
+}
 
 void Form1::showError(const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral(" "), text, QMessageBox::Ok, this);

@@ -13,6 +13,8 @@ class QPushButton;
 
 namespace Varnholt {
 
+struct PressResult;
+
 // A design rectangle scaled by the ratio of a font's character cell to the
 // design cell of 8 x 15 pixels, separately in width and height, rounded to pixels.
 QRect scaledToCell(const QRect& design, QSize cell);
@@ -29,6 +31,7 @@ class Form1 : public QDialog {
 
   static constexpr QSize kDesignCell{8, 15};
   static constexpr QSize kDesignClientSize{379, 329};
+  static constexpr int kAnswerShownMs = 10000;  // the answer shown beside its field
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -40,10 +43,15 @@ class Form1 : public QDialog {
   void buttonClose_Click();
 
   // Runs a calculation on df1, df2 and the input field and writes the output
-  // field as its last step, or shows the error and changes no field.
-  using Action = QString (*)(const QString&, const QString&, const QString&);
+  // field as its last step, showing its beginning, with the full answer as the
+  // field's tooltip, shown at once beside it; or shows the error and changes
+  // no field and no tooltip.
+  using Action = PressResult (*)(const QString&, const QString&, const QString&);
   void press(Action action, QLineEdit* input, QLineEdit* output);
   void showError(const QString& text);
+  // Gives every field back the tooltip that says what it takes, so that no
+  // answer outlives an edit of the inputs it came from.
+  void forgetAnswers();
 
   QLabel* label1;
   QLabel* label2;

@@ -1,12 +1,15 @@
-// The cost of one calculator press, F -> p and p -> F, over the reference
-// table, the hostile texts and the slowest inputs found on a wide grid, with
-// Boost.Math's F distribution in the same binary for scale. Reports figures
-// only. Run: build/dev/bench/bench_presses [--benchmark_filter=REGEX]
+// The cost of the library's calls (cdf, upperTail, quantile, upperQuantile)
+// over the reference table, a spread of inputs from every regime and the
+// slowest inputs found, with Boost.Math's F distribution (and its complements)
+// on the same inputs in the same binary; and of whole calculator presses.
+// Reports figures only.
+// Run: build/dev/bench/bench_presses [--benchmark_filter=REGEX]
 #include <benchmark/benchmark.h>
 
 #include <boost/math/distributions/fisher_f.hpp>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/actions.h"
 #include "fdist/f_distribution.h"
@@ -26,14 +29,19 @@ const TypedPress kTyped[] = {
     {"1e308", "2", "1", false},      {"2", "2", "1e308", false},     {"2", "2", "1e-323", false},
     {"2", "2", "4.9e-324", false},   {"2", "1e-300", "1", false},    {"5", "10", "1e5", false},
     {"2", "2", "0.9999999999999999", true}, {"2", "1e-300", "0.5", true}, {"2", "2", "4.9e-324", true},
-    {"2", "1e-3", "0.3", true},
-    // the slowest presses found on a grid of df1 x df2 x p
-    {"100", "1e-10", "1e-10", true}, {"13", "1e-10", "1e-10", true}, {"2.5", "1000", "0.9", true},
+    {"2", "1e-3", "0.3", true},      {"100", "1e-10", "1e-10", true}, {"2.5", "1000", "0.9", true},
+    // the slowest presses found on the direct quadrature's side of the rule
+    {"2", "14", "0.3356", false},    {"2", "12", "33.07", false},    {"2", "14", "0.1813", true},
+    {"2", "16", "0.2462", true},     {"12", "2", "0.999", false},    {"10", "10", "0.5", true},
 };
 
-std::string rowName(const char* kind, double df1, double df2, double x) {
+struct Point {
+  double df1, df2, x;
+};
+
+std::string rowName(const char* kind, const Point& p) {
   char buf[160];
-  std::snprintf(buf, sizeof buf, "%s/df1=%g/df2=%g/x=%.17g", kind, df1, df2, x);
+  std::snprintf(buf, sizeof buf, "%s/df1=%g/df2=%g/x=%.17g", kind, p.df1, p.df2, p.x);
   return buf;
 }
 
@@ -47,28 +55,59 @@ void registerTimed(const std::string& name, Fn fn) {
       } catch (const std::exception&) {
       }
     }
-  })->Unit(benchmark::kMicrosecond)->MinTime(0.05);
+  })->Unit(benchmark::kMicrosecond)->MinTime(0.01);
+}
+
+std::vector<Point> tailPoints() {
+  std::vector<Point> points;
+  for (const CdfRow& r : kCdfRows) points.push_back({r.df1, r.df2, r.F});
+  const double dfs[] = {0.5, 1, 2, 5, 10, 30, 100, 1e4, 1e8};
+  for (double df1 : dfs)
+    for (double df2 : dfs)
+      for (double F : {0.05, 0.5, 1.0, 2.0, 10.0, 1e4, 1e30}) points.push_back({df1, df2, F});
+  // the slowest inputs found on wide random grids
+  for (Point p : {Point{0.001, 1, 2.5e-242}, Point{3.16e8, 2, 1.6e-52}, Point{1.5, 1e9, 7.31}})
+    points.push_back(p);
+  return points;
+}
+
+std::vector<Point> quantilePoints() {
+  std::vector<Point> points;
+  for (const QuantileRow& r : kQuantileRows) points.push_back({r.df1, r.df2, r.p});
+  const double dfs[] = {0.5, 1, 2, 5, 10, 30, 100, 1e4, 1e8};
+  for (double df1 : dfs)
+    for (double df2 : dfs)
+      for (double p : {1e-100, 1e-10, 0.01, 0.5, 0.95, 0.999}) points.push_back({df1, df2, p});
+  for (Point p : {Point{1e5, 1, 4e-54}, Point{1e10, 1e10, 1.26e-259}}) points.push_back(p);
+  return points;
 }
 
 void registerAll() {
   using boost::math::fisher_f_distribution;
-  for (const CdfRow& r : kCdfRows) {
-    registerTimed(rowName("cdf", r.df1, r.df2, r.F),
-                  [r] { return morvith::FDistribution(r.df1, r.df2).cdf(r.F).value; });
-    registerTimed(rowName("boost_cdf", r.df1, r.df2, r.F),
-                  [r] { return boost::math::cdf(fisher_f_distribution<double>(r.df1, r.df2), r.F); });
+  for (const Point& p : tailPoints()) {
+    registerTimed(rowName("cdf", p), [p] { return morvith::FDistribution(p.df1, p.df2).cdf(p.x); });
+    registerTimed(rowName("boost_cdf", p),
+                  [p] { return boost::math::cdf(fisher_f_distribution<double>(p.df1, p.df2), p.x); });
+    registerTimed(rowName("upperTail", p), [p] { return morvith::FDistribution(p.df1, p.df2).upperTail(p.x); });
+    registerTimed(rowName("boost_upperTail", p), [p] {
+      return boost::math::cdf(boost::math::complement(fisher_f_distribution<double>(p.df1, p.df2), p.x));
+    });
   }
-  for (const QuantileRow& r : kQuantileRows) {
-    registerTimed(rowName("quantile", r.df1, r.df2, r.p),
-                  [r] { return morvith::FDistribution(r.df1, r.df2).quantile(r.p).value; });
-    registerTimed(rowName("boost_quantile", r.df1, r.df2, r.p),
-                  [r] { return boost::math::quantile(fisher_f_distribution<double>(r.df1, r.df2), r.p); });
+  for (const Point& p : quantilePoints()) {
+    registerTimed(rowName("quantile", p), [p] { return morvith::FDistribution(p.df1, p.df2).quantile(p.x); });
+    registerTimed(rowName("boost_quantile", p),
+                  [p] { return boost::math::quantile(fisher_f_distribution<double>(p.df1, p.df2), p.x); });
+    registerTimed(rowName("upperQuantile", p),
+                  [p] { return morvith::FDistribution(p.df1, p.df2).upperQuantile(p.x); });
+    registerTimed(rowName("boost_upperQuantile", p), [p] {
+      return boost::math::quantile(boost::math::complement(fisher_f_distribution<double>(p.df1, p.df2), p.x));
+    });
   }
   for (const TypedPress& t : kTyped) {
     const std::string name = std::string(t.quantile ? "press_p_to_F/" : "press_F_to_p/") + t.df1 + "/" +
                              t.df2 + "/" + t.x;
     registerTimed(name, [t] {
-      return t.quantile ? Varnholt::computeF(t.df1, t.df2, t.x) : Varnholt::computeP(t.df1, t.df2, t.x);
+      return t.quantile ? Varnholt::pressF(t.df1, t.df2, t.x) : Varnholt::pressP(t.df1, t.df2, t.x);
     });
   }
 }

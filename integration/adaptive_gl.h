@@ -4,5 +4,6 @@
 #pragma once
 
 #include "integration/callable_gl.h"
+#include "integration/fixed_gl.h"
 #include "integration/function_gl.h"
 #include "integration/normal.h"

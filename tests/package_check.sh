@@ -21,7 +21,7 @@ files=(
   share/icons/hicolor/scalable/apps/org.varnholt.FDistribution.svg
   share/icons/hicolor/48x48/apps/org.varnholt.FDistribution.png
   include/integration/adaptive_gl.h include/integration/detail/gauss_legendre_table.h
-  include/fdist/f_distribution.h include/fdist/beta_form.h
+  include/fdist/f_distribution.h include/fdist/distribution.h include/integration/fixed_gl.h
   share/cmake/FDist/FDistConfig.cmake share/cmake/FDist/FDistConfigVersion.cmake
   share/cmake/FDist/FDistTargets.cmake
 )

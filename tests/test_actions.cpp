@@ -5,6 +5,8 @@
 #include <QLocale>
 
 #include "app/actions.h"
+#include "app/press_method.h"
+#include "fdist/f_distribution.h"
 
 namespace {
 
@@ -183,6 +185,73 @@ TEST_F(ActionsTest, ResultsAreNeverGrouped) {
     const QString text = Varnholt::formatResult(999999.0);
     const QString decimal = QLocale().decimalPoint();
     EXPECT_EQ(text, QStringLiteral("999999") + decimal + QStringLiteral("00000"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The full answer behind each press, as its tooltip shows it.
+TEST_F(ActionsTest, DetailHoldsTheFullAnswer) {
+  struct Case { const char* locale; bool quantile; const char* df1; const char* df2; const char* x; const char* detail; };
+  const Case cases[] = {
+      {"C", false, "5", "10", "50", "P(X > F) = 9.4023e-07\nP(X <= F) = 0.9999990598"},
+      {"C", false, "5", "10", "1e6", "P(X > F) = 3.7537e-28\nP(X <= F) = 1.000000000"},
+      {"C", true, "5", "10", "0.95", "F = 3.325834530\nP(X > F) = 5.0000e-02"},
+      {"de_DE", false, "5", "10", "50", "P(X > F) = 9,4023E-07\nP(X <= F) = 0,9999990598"},
+      {"de_DE", true, "5", "10", "0,95", "F = 3,325834530\nP(X > F) = 5,0000E-02"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.x);
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    const Varnholt::PressResult r =
+        c.quantile ? Varnholt::pressF(c.df1, c.df2, c.x) : Varnholt::pressP(c.df1, c.df2, c.x);
+    EXPECT_EQ(r.detail.toStdString(), c.detail);
+    EXPECT_EQ(r.text, c.quantile ? Varnholt::computeF(c.df1, c.df2, c.x) : Varnholt::computeP(c.df1, c.df2, c.x));
+  }
+}
+
+// The press keeps the calculator's direct quadrature, bit for bit, where the
+// rule allows it, and says so before any integration.
+TEST(PressMethod, RuleAndBitForBitDirectQuadrature) {
+  using Varnholt::Method;
+  struct Case { const char* why; double df1, df2, x; bool quantile; Method method; };
+  const Case cases[] = {
+      {"ordinary", 5, 10, 3.3258, false, Method::DirectQuadrature},
+      {"ordinary", 3, 30, 0.5, false, Method::DirectQuadrature},
+      {"symmetric", 10, 10, 1, false, Method::DirectQuadrature},
+      {"F above 64", 5, 10, 100, false, Method::FDistribution},
+      {"df1 not whole", 2.5, 10, 1, false, Method::FDistribution},
+      {"df2 odd", 5, 11, 1, false, Method::FDistribution},
+      {"df2 below 2", 2, 1, 1, false, Method::FDistribution},
+      {"df2 above 100", 2, 102, 1, false, Method::FDistribution},
+      {"df1 above 12 with df2 below 10", 13, 8, 1, false, Method::FDistribution},
+      {"df1 below 2", 1, 10, 1, false, Method::FDistribution},
+      {"median", 10, 10, 0.5, true, Method::DirectQuadrature},
+      {"quantile above 2", 2, 2, 0.95, true, Method::FDistribution},
+      {"df1 odd", 5, 10, 0.5, true, Method::FDistribution},
+      {"p above 0.9999", 30, 100, 0.99995, true, Method::FDistribution},
+      {"F where nodes collapse onto 0", 2, 2, 1e-323, false, Method::FDistribution},
+      {"p whose search reaches 0", 2, 2, 1e-323, true, Method::FDistribution},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const Method method = c.quantile ? Varnholt::methodForF(c.df1, c.df2, c.x) : Varnholt::methodForP(c.df1, c.df2, c.x);
+    EXPECT_EQ(method, c.method);
+    if (c.df1 < 2) continue;
+    const Varnholt::PressValue got =
+        c.quantile ? Varnholt::quantileForPress(c.df1, c.df2, c.x) : Varnholt::lowerTailForPress(c.df1, c.df2, c.x);
+    EXPECT_EQ(got.method, c.method);
+    const morvith::FDistribution f(c.df1, c.df2);
+    if (c.method == Method::FDistribution) {
+      EXPECT_EQ(got.value, c.quantile ? f.quantile(c.x) : f.cdf(c.x));
+    } else if (c.quantile) {
+      morvith::CCum_F cumulative(c.df1, c.df2);
+      EXPECT_EQ(got.value, morvith::TQuantile(cumulative, c.x));
+    } else {
+      EXPECT_EQ(got.value, morvith::CCum_F(c.df1, c.df2)(c.x));
+    }
   }
 }
 

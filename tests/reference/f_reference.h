@@ -3,14 +3,18 @@
 #pragma once
 
 struct CdfRow {
-  double df1, df2, F, P, Q;
+  double df1, df2, F, P, Q, density;
   const char* shown;  // P with five decimals, or nullptr
 };
 struct QuantileRow {
   double df1, df2, p, F;
   const char* shown;  // F with five decimals, or nullptr
 };
+struct UpperQuantileRow {
+  double df1, df2, q, F;  // P(X > F) = q
+};
 
 #include "reference/f_reference.inc"
 inline constexpr CdfRow kCdfRows[] = {F_REFERENCE_CDF};
 inline constexpr QuantileRow kQuantileRows[] = {F_REFERENCE_QUANTILE};
+inline constexpr UpperQuantileRow kUpperQuantileRows[] = {F_REFERENCE_UPPER_QUANTILE};

@@ -1,0 +1,180 @@
+// FDistribution: the F distribution as a library object (density, both tails,
+// both quantiles, mean and variance) for any degrees of freedom from 1e-300 to
+// 1e10, by quadrature in ln F (log_f_quadrature.h). For the calculator's own
+// way of computing see cum_f.h and quantile.h.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "fdist/exception.h"
+#include "fdist/log_f_quadrature.h"
+
+namespace morvith {
+
+// Raised by the quantiles when F would exceed half the largest double.
+class QuantileOverflow : public Exception {
+ public:
+  QuantileOverflow()
+      : Exception("The F value for this p is larger than 8.9e307, the largest quantile "
+                  "the calculator can find.") {}
+};
+
+// The F distribution with df1 numerator and df2 denominator degrees of freedom,
+// each from 1e-300 to 1e10. The constructor settles the domain: it raises
+// "df1 should be positive." / "df2 should be positive." for a value <= 0 or
+// NaN, "df1 < 1e-300..." / "df2 < 1e-300..." below the range (where half the
+// degrees of freedom loses its digits) and "df1 > 1e10..." / "df2 > 1e10..."
+// above it (infinity included).
+//
+// Accuracy, measured against mpmath at 60 digits: cdf and upperTail to about
+// 1e-13 relative wherever the tail is at least 1e-300 (a few times 1e-13 for
+// the smallest tails of very large degrees of freedom, where the tail changes
+// by |d ln P / d ln F| ulps for a 1-ulp change of F); cdf(F) + upperTail(F) = 1
+// to rounding, both always in [0, 1]; pdf to about 1e-13 relative where it is a
+// normal double; quantile and upperQuantile to about 1e-13 relative for
+// targets down to 1e-300, divided by |d ln P / d ln F| at the answer where the
+// tail changes slowly with F (as for df2 near 0.001 and F near 1e300).
+// Cost: cdf, upperTail and pdf about 150 to 600 density evaluations; each
+// quantile the whole-line integral plus two to five Newton-Halley steps of one
+// tail integral each. Nothing is allocated, nothing is kept between calls.
+class FDistribution {
+ public:
+  static constexpr double kMaxDegreesOfFreedom = 1e10;
+  static constexpr double kMinDegreesOfFreedom = 1e-300;
+
+  double df1;
+  double df2;
+
+  FDistribution(double vdf1, double vdf2)
+      : df1(checked(vdf1, "df1")), df2(checked(vdf2, "df2")), tails_(df1, df2) {}
+
+  // The density at F. Returns 0 for F < 0 or F = +inf and NaN for NaN; at
+  // F = 0 it is +inf for df1 < 2, 1 for df1 = 2 and 0 for df1 > 2.
+  double pdf(double F) const {
+    if (std::isnan(F)) return F;
+    if (F < 0.0 || F == kInf) return 0.0;
+    if (F == 0.0) return df1 < 2.0 ? kInf : (df1 == 2.0 ? 1.0 : 0.0);
+    const double x = std::log(F);
+    return std::exp(tails_.at(x).H - tails_.total().log - x);
+  }
+
+  // P(X <= F): 0 for F <= 0, 1 for F = +inf, NaN for NaN.
+  double cdf(double F) const { return both(F).lower; }
+
+  // P(X > F): 1 for F <= 0, 0 for F = +inf, NaN for NaN.
+  double upperTail(double F) const { return both(F).upper; }
+
+  // Both tails at once, for the cost of one.
+  Tails both(double F) const {
+    if (std::isnan(F)) return {F, F};
+    if (!(F > 0.0)) return {0.0, 1.0};
+    if (F == kInf) return {1.0, 0.0};
+    return tails_.tails(std::log(F));
+  }
+
+  // The F with P(X <= F) = p: 0 for p <= 0, +inf for p >= 1, NaN for NaN.
+  // Above the median the upper tail is solved for 1 - p, which is exact there.
+  // Raises QuantileOverflow when F would exceed 8.9e307.
+  double quantile(double p) const {
+    if (std::isnan(p)) return p;
+    if (p <= 0.0) return 0.0;
+    if (p >= 1.0) return kInf;
+    return p <= 0.5 ? solve(p, false) : solve(1.0 - p, true);
+  }
+
+  // The F with P(X > F) = q: +inf for q <= 0, 0 for q >= 1, NaN for NaN.
+  // Raises QuantileOverflow when F would exceed 8.9e307.
+  double upperQuantile(double q) const {
+    if (std::isnan(q)) return q;
+    if (q <= 0.0) return kInf;
+    if (q >= 1.0) return 0.0;
+    return q <= 0.5 ? solve(q, true) : solve(1.0 - q, false);
+  }
+
+  // df2 / (df2 - 2) for df2 > 2; +inf for df2 <= 2, where it diverges.
+  double mean() const { return df2 > 2.0 ? df2 / (df2 - 2.0) : kInf; }
+
+  // 2 df2^2 (df1 + df2 - 2) / (df1 (df2 - 2)^2 (df2 - 4)) for df2 > 4; +inf
+  // for 2 < df2 <= 4, where it diverges; NaN for df2 <= 2, where the mean is
+  // already infinite.
+  double variance() const {
+    if (df2 <= 2.0) return std::numeric_limits<double>::quiet_NaN();
+    if (df2 <= 4.0) return kInf;
+    const double m = df2 / (df2 - 2.0);
+    return 2.0 * m * m * (df1 + df2 - 2.0) / (df1 * (df2 - 4.0));
+  }
+
+ private:
+  static constexpr double kInf = std::numeric_limits<double>::infinity();
+
+  LogFQuadrature tails_;
+
+  static double checked(double df, const char* name) {
+    const std::string n(name);
+    if (!(df > 0.0)) throw Exception(n + " should be positive.");
+    if (df < kMinDegreesOfFreedom)
+      throw Exception(n + " < 1e-300: degrees of freedom below 1e-300 are not supported.");
+    if (df > kMaxDegreesOfFreedom)
+      throw Exception(n + " > 1e10: degrees of freedom above 1e10 are not supported.");
+    return df;
+  }
+
+  // The x = ln F at which the lower (upper = false) or upper tail equals
+  // target (0 < target <= 1/2), by Newton-Halley steps on g = ln T(x) - ln
+  // target with the exact derivative -+e^H / T. The tails of a log-concave
+  // density are log-concave, so Newton's iterates approach the root from one
+  // side after the first step; Halley's correction is taken only while it
+  // stays within a factor of two of Newton's step. The start solves the
+  // closed-form tail T ~ e^H / (Z r), r = (|H'| + sqrt(H'^2 + 8 |H''| / pi)) / 2,
+  // by a few Newton steps on elementary functions. Iterates are kept in
+  // [-kLimit, kLimit]; the search ends after 60 steps at most.
+  double solve(double target, bool upper) const {
+    const double lnZ = tails_.total().log;
+    const double lnTarget = std::log(target);
+    const double toward = upper ? -1.0 : 1.0;  // the sign of d ln T / dx
+    double x = 0.0;
+    // Near the median the mode is as good a start as any; further out the
+    // closed form is close.
+    for (int i = 0; i < 8 && target < 1e-2; ++i) {
+      const LogFQuadrature::Point p = tails_.at(x);
+      const double r = 0.5 * (std::fabs(p.D) + std::sqrt(p.D * p.D + 8.0 / 3.141592653589793 *
+                                                                          tails_.curvature(p.D)));
+      const double step = (p.H - lnZ - std::log(r) - lnTarget) / (toward * r);
+      if (!std::isfinite(step)) break;
+      x = std::clamp(x - step, -kLimit, kLimit);
+      if (std::fabs(step) * r < 1e-2) break;
+    }
+    for (int i = 0; i < 60; ++i) {
+      const LogFQuadrature::Point p = tails_.at(x);
+      const double lnT = tails_.tail(p, upper).log;
+      const double g = lnT - lnZ - lnTarget;
+      const double r = std::exp(p.H - lnT);  // |d ln T / dx|
+      const double slope = toward * r;
+      const double curve = upper ? r * (p.D - r) : -r * (p.D + r);  // d^2 ln T / dx^2
+      const double newton = g / slope;
+      const double factor = 1.0 / (1.0 - newton * curve / (2.0 * slope));
+      const bool halley = factor > 0.5 && factor < 2.0;
+      double step = halley ? newton * factor : newton;
+      if (!std::isfinite(step)) step = toward * (g > 0.0 ? 1.0 : -1.0) * std::fmax(1.0, std::fabs(x));
+      const double next = std::clamp(x - step, -kLimit, kLimit);
+      if (next == x) break;  // at a limit, pushed beyond it
+      x = next;
+      if ((halley && std::fabs(g) < 1e-5) || std::fabs(g) < 1e-10 ||
+          std::fabs(step) <= 1e-16 * std::fmax(1.0, std::fabs(x)))
+        break;
+    }
+    if (x > kLogLargestQuantile) throw QuantileOverflow();
+    return std::exp(x);
+  }
+
+  static constexpr double kLogLargestQuantile = 709.0895657128241;  // ln(DBL_MAX / 2)
+  // Iterates stay in [-kLimit, kLimit]: e^x is 0 or overflows well inside it,
+  // and beyond it H and ln T would be too large to leave their difference any
+  // digits.
+  static constexpr double kLimit = 2000.0;
+};
+
+}  // namespace morvith

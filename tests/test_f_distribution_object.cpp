@@ -1,0 +1,200 @@
+// FDistribution: the reference table in every regime (both tails relatively,
+// densities, both quantiles), the edges of its domain, the mean and variance,
+// and L(y) = log1p(y) - y.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "fdist/f_distribution.h"
+#include "reference/f_reference.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Reference values from mpmath at 60 digits: tests/reference/make_f_reference.py.
+
+std::string name(double df1, double df2, double x) {
+  char buf[120];
+  std::snprintf(buf, sizeof buf, "df1 %.17g df2 %.17g x %.17g", df1, df2, x);
+  return buf;
+}
+
+// |got - want| <= rel |want|, with the difference in the message.
+void expectRelative(double got, double want, double rel, const char* what) {
+  EXPECT_NEAR(got, want, rel * std::fabs(want))
+      << what << ": relative " << (got - want) / want << ", tolerance " << rel;
+}
+
+// The tail changes by |d ln T / d ln F| ulps for a 1-ulp change of F, so
+// that many ulps of doubt are the input's, not the method's.
+double tailTolerance(const CdfRow& r, double tail) {
+  const double sensitivity = r.density * r.F / tail;
+  return 1e-13 + 4e-16 * sensitivity;
+}
+
+TEST(FDistribution, BothTailsAndTheDensityMatchTheReferenceTable) {
+  for (const CdfRow& r : kCdfRows) {
+    SCOPED_TRACE(name(r.df1, r.df2, r.F));
+    const morvith::FDistribution f(r.df1, r.df2);
+    const morvith::Tails t = f.both(r.F);
+    EXPECT_EQ(t.lower, f.cdf(r.F));
+    EXPECT_EQ(t.upper, f.upperTail(r.F));
+    for (auto [got, want, what] : {std::tuple{t.lower, r.P, "lower tail"}, std::tuple{t.upper, r.Q, "upper tail"}}) {
+      if (want >= 1e-300) {
+        expectRelative(got, want, tailTolerance(r, want), what);
+      } else {
+        EXPECT_LE(got, 1e-300) << what;
+      }
+    }
+    if (r.shown) {
+      EXPECT_EQ(fiveDecimals(t.lower), r.shown);
+    }
+    if (r.density >= std::numeric_limits<double>::min() && r.density < 1e300) {
+      expectRelative(f.pdf(r.F), r.density, 1e-13 + 4e-16 * std::fabs(std::log(r.F)) * (r.df1 + r.df2),
+                     "density");
+    }
+  }
+}
+
+TEST(FDistribution, QuantilesMatchTheReferenceTable) {
+  // Relative 1e-13, divided by |d ln T / d ln F| where the tail grows slowly
+  // with F (df2 = 0.001 near 1e300 grows by df2/2 per e-fold of F).
+  for (const QuantileRow& r : kQuantileRows) {
+    SCOPED_TRACE(name(r.df1, r.df2, r.p));
+    const double got = morvith::FDistribution(r.df1, r.df2).quantile(r.p);
+    const double rel = r.df2 < 0.01 ? 1e-9 : 1e-12;
+    EXPECT_NEAR(got, r.F, rel * r.F) << "relative " << (got - r.F) / r.F;
+    if (r.shown) {
+      EXPECT_EQ(fiveDecimals(got), r.shown);
+    }
+  }
+  for (const UpperQuantileRow& r : kUpperQuantileRows) {
+    SCOPED_TRACE(name(r.df1, r.df2, r.q));
+    const double got = morvith::FDistribution(r.df1, r.df2).upperQuantile(r.q);
+    EXPECT_NEAR(got, r.F, 1e-12 * r.F) << "relative " << (got - r.F) / r.F;
+  }
+}
+
+TEST(FDistribution, TheFTestOfTheCalculatorsUsers) {
+  // 1 - cdf would give 0 or lose every digit of these p-values.
+  const morvith::FDistribution f(5, 10);
+  EXPECT_NEAR(f.upperTail(50), 9.4023e-07, 1e-11);
+  EXPECT_NEAR(f.upperQuantile(0.05), 3.325834530413012, 1e-12);
+  EXPECT_EQ(f.cdf(1e60) + f.upperTail(1e60), 1.0);
+  // F(1, n) is the square of Student's t with n degrees of freedom: the 5 %
+  // critical value for n = 10 is t = 2.228138851986274 (closed form via t).
+  EXPECT_NEAR(morvith::FDistribution(1, 10).upperQuantile(0.05), 2.228138851986274 * 2.228138851986274,
+              1e-12 * 4.96);
+}
+
+TEST(FDistribution, EdgesOfTheDomain) {
+  const morvith::FDistribution d(5, 10);
+  EXPECT_TRUE(std::isnan(d.cdf(kNaN)));
+  EXPECT_TRUE(std::isnan(d.upperTail(kNaN)));
+  EXPECT_TRUE(std::isnan(d.pdf(kNaN)));
+  for (double F : {0.0, -1.0, -kInf}) {
+    SCOPED_TRACE(F);
+    EXPECT_EQ(d.cdf(F), 0.0);
+    EXPECT_EQ(d.upperTail(F), 1.0);
+  }
+  EXPECT_EQ(d.cdf(kInf), 1.0);
+  EXPECT_EQ(d.upperTail(kInf), 0.0);
+  EXPECT_EQ(d.pdf(-1.0), 0.0);
+  EXPECT_EQ(d.pdf(kInf), 0.0);
+  EXPECT_EQ(d.pdf(0.0), 0.0);
+  EXPECT_EQ(morvith::FDistribution(2, 7).pdf(0.0), 1.0);
+  EXPECT_EQ(morvith::FDistribution(1, 7).pdf(0.0), kInf);
+  EXPECT_TRUE(std::isnan(d.quantile(kNaN)));
+  EXPECT_EQ(d.quantile(0.0), 0.0);
+  EXPECT_EQ(d.quantile(1.0), kInf);
+  EXPECT_EQ(d.upperQuantile(0.0), kInf);
+  EXPECT_EQ(d.upperQuantile(1.0), 0.0);
+
+  struct Bad { double df1, df2; const char* message; };
+  const Bad bad[] = {
+      {0, 3, "df1 should be positive."},
+      {-1, 3, "df1 should be positive."},
+      {kNaN, 3, "df1 should be positive."},
+      {2, 0, "df2 should be positive."},
+      {2, kNaN, "df2 should be positive."},
+      {1e-301, 3, "df1 < 1e-300: degrees of freedom below 1e-300 are not supported."},
+      {2, 1e-301, "df2 < 1e-300: degrees of freedom below 1e-300 are not supported."},
+      {1.1e10, 3, "df1 > 1e10: degrees of freedom above 1e10 are not supported."},
+      {kInf, 3, "df1 > 1e10: degrees of freedom above 1e10 are not supported."},
+      {2, kInf, "df2 > 1e10: degrees of freedom above 1e10 are not supported."},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.message);
+    try {
+      morvith::FDistribution(b.df1, b.df2);
+      ADD_FAILURE() << "no error";
+    } catch (const morvith::Exception& e) {
+      EXPECT_STREQ(e.what(), b.message);
+    }
+  }
+  EXPECT_NO_THROW(morvith::FDistribution(1e-300, 1e-300));
+  EXPECT_NO_THROW(morvith::FDistribution(1e10, 1e10));
+}
+
+TEST(FDistribution, QuantileBeyondTheLargestDoubleIsReported) {
+  for (double df2 : {1e-3, 1e-300}) {
+    SCOPED_TRACE(df2);
+    EXPECT_THROW(morvith::FDistribution(2, df2).quantile(0.5), morvith::QuantileOverflow);
+    EXPECT_THROW(morvith::FDistribution(2, df2).upperQuantile(0.5), morvith::QuantileOverflow);
+  }
+}
+
+TEST(FDistribution, MeanAndVariance) {
+  // Closed forms: mean df2/(df2-2), variance 2 df2^2 (df1+df2-2) / (df1 (df2-2)^2 (df2-4)).
+  struct Case { double df1, df2, mean, variance; };
+  const Case cases[] = {
+      {5, 10, 1.25, 2.0 * 100 * 13 / (5.0 * 64 * 6)},
+      {1, 5, 5.0 / 3, 2.0 * 25 * 4 / (1.0 * 9 * 1)},
+      {3, 4, 2.0, kInf},
+      {3, 3, 3.0, kInf},
+      {3, 2, kInf, kNaN},
+      {3, 0.5, kInf, kNaN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(name(c.df1, c.df2, 0));
+    const morvith::FDistribution f(c.df1, c.df2);
+    EXPECT_DOUBLE_EQ(f.mean(), c.mean);
+    if (std::isnan(c.variance)) {
+      EXPECT_TRUE(std::isnan(f.variance()));
+    } else {
+      EXPECT_DOUBLE_EQ(f.variance(), c.variance);
+    }
+  }
+}
+
+TEST(Log1pmx, HasNoCancellation) {
+  // Reference: the alternating series -y^2/2 + y^3/3 - ... in long double for
+  // small y, log1pl(y) - y in long double where nothing cancels.
+  auto series = [](long double y) {
+    long double sum = 0, power = y;
+    for (int n = 2; n < 40; ++n) {
+      power *= -y;
+      sum += power / n;
+    }
+    return static_cast<double>(sum);
+  };
+  struct Case { double y; double want; };
+  const Case cases[] = {{1e-8, series(1e-8L)},   {-3e-5, series(-3e-5L)}, {1e-3, series(1e-3L)},
+                        {0.3, static_cast<double>(std::log1pl(0.3L) - 0.3L)},
+                        {-0.49, static_cast<double>(std::log1pl(-0.49L) + 0.49L)},
+                        {0.7, static_cast<double>(std::log1pl(0.7L) - 0.7L)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.y);
+    EXPECT_NEAR(morvith::log1pmx(c.y), c.want, 4e-16 * std::fabs(c.want));
+  }
+  EXPECT_EQ(morvith::log1pmx(-1.0), -kInf);
+  EXPECT_TRUE(std::isnan(morvith::log1pmx(kNaN)));
+}
+
+}  // namespace
