@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 #include <memory>
 
@@ -183,6 +184,76 @@ class TestForm1 : public QObject {
     clickAndReadBox(button.toLatin1().constData(), box);
     QCOMPARE(box, message);
     QCOMPARE(fieldTexts(), fields);
+  }
+
+  void answersInTooltips_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("pTip");
+    QTest::addColumn<QString>("fTip");
+    QTest::newRow("English") << "en_US" << QStringList{"5", "10", "50", "0.95"}
+                             << "P(X > F) = 9.4023E-07\nP(X <= F) = 0.9999990598"
+                             << "F = 3.325834530\nP(X > F) = 5.0000E-02";
+    QTest::newRow("German") << "de_DE" << QStringList{"5", "10", "50", "0,95"}
+                            << "P(X > F) = 9,4023E-07\nP(X <= F) = 0,9999990598"
+                            << "F = 3,325834530\nP(X > F) = 5,0000E-02";
+  }
+
+  // After each press the output field's tooltip holds the full answer and is
+  // shown at once; a failed press changes no tooltip; an edit clears them.
+  void answersInTooltips() {
+    QFETCH(QString, locale);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, pTip);
+    QFETCH(QString, fTip);
+    QLocale::setDefault(QLocale(locale));
+    const char* names[] = {"textBoxDF1", "textBoxDF2", "textBoxF", "textBoxP"};
+    for (int i = 0; i < 4; ++i) type(names[i], fields[i]);
+    QLineEdit* p = child<QLineEdit>("textBoxP");
+    QLineEdit* F = child<QLineEdit>("textBoxF");
+    const QString pHint = p->toolTip(), fHint = F->toolTip();
+    QString box;
+    clickAndReadBox("buttonP", box);
+    QCOMPARE(p->toolTip(), pTip);
+    QTRY_COMPARE(QToolTip::text(), pTip);
+    QCOMPARE(F->toolTip(), fHint);
+    type("textBoxP", fields[3]);
+    QCOMPARE(p->toolTip(), pHint);  // the edit forgot the answer
+    clickAndReadBox("buttonF", box);
+    QCOMPARE(F->toolTip(), fTip);
+    QCOMPARE(p->toolTip(), pHint);
+    QCOMPARE(F->cursorPosition(), 0);
+    // A failed press leaves the tooltips as they are.
+    child<QLineEdit>("textBoxDF2")->setText(QStringLiteral("0"));
+    clickAndReadBox("buttonF", box);
+    QVERIFY(!box.isEmpty());
+    QCOMPARE(F->toolTip(), fTip);
+    QLocale::setDefault(QLocale::c());
+  }
+
+  void inputHintsAndBuddies() {
+    const QStringList hints{"Numerator degrees of freedom (2 or more)",
+                            "Denominator degrees of freedom (more than 0)",
+                            "The value F (more than 0); \"F -> p\" gives P(X <= F)",
+                            "The probability p (between 0 and 1); \"p -> F\" gives the F with P(X <= F) = p"};
+    const char* fields[] = {"textBoxDF1", "textBoxDF2", "textBoxF", "textBoxP"};
+    const char* labels[] = {"label1", "label2", "label3", "label4"};
+    for (int i = 0; i < 4; ++i) {
+      QCOMPARE(child<QLineEdit>(fields[i])->toolTip(), hints[i]);
+      QCOMPARE(child<QLabel>(labels[i])->buddy(), child<QLineEdit>(fields[i]));
+    }
+  }
+
+  // A result longer than the field shows its beginning, not its end.
+  void longResultShowsItsBeginning() {
+    type("textBoxDF1", "2");
+    type("textBoxDF2", "0.5");
+    type("textBoxP", "0.999");
+    QString box;
+    clickAndReadBox("buttonF", box);
+    QLineEdit* F = child<QLineEdit>("textBoxF");
+    QVERIFY2(F->text().size() > 15, qPrintable(F->text()));
+    QCOMPARE(F->cursorPosition(), 0);
   }
 
   void closeEndsTheModalDisplay() {

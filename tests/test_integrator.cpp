@@ -2,6 +2,7 @@
 // table, and the guard against refinement that could only repeat itself.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -92,30 +93,60 @@ TEST(TAdaptiveGL, ExceptionFromTheCallableReachesTheCallerAndLeavesItsEstimate) 
   EXPECT_EQ(f.calls, 30);
 }
 
-TEST(TAdaptiveGL, NodeAndWeightTableIsTheNinePointRule) {
-  // Checked against the Legendre polynomial P9 itself, in long double: each node
-  // is a root and each weight is 2 / ((1 - x^2) P9'(x)^2).
-  const auto& node = adapInt::detail::gl9_node;
-  const auto& weight = adapInt::detail::gl9_weight;
+// Checks a Gauss-Legendre table against the Legendre polynomial P_N itself, in
+// long double: each node is a root (its Newton correction is below an ulp) and
+// each weight is 2 / ((1 - x^2) P_N'(x)^2); nodes are antisymmetric, weights
+// symmetric and add up to exactly 2.
+template <std::size_t N>
+void expectLegendreRule(const std::array<double, N>& node, const std::array<double, N>& weight) {
   double sum = 0.0;
-  for (std::size_t i = 0; i < 9; ++i) {
+  for (std::size_t i = 0; i < N; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(node[i], -node[8 - i]);
-    EXPECT_EQ(weight[i], weight[8 - i]);
+    EXPECT_EQ(node[i], -node[N - 1 - i]);
+    EXPECT_EQ(weight[i], weight[N - 1 - i]);
     sum += weight[i];
     const long double x = node[i];
     long double p0 = 1, p1 = x;
-    for (int n = 2; n <= 9; ++n) {
+    for (std::size_t n = 2; n <= N; ++n) {
       const long double p2 = ((2 * n - 1) * x * p1 - (n - 1) * p0) / n;
       p0 = p1;
       p1 = p2;
     }
-    const long double derivative = 9 * (x * p1 - p0) / (x * x - 1);
-    EXPECT_LT(std::fabs(static_cast<double>(p1)), 2e-15);
+    const long double derivative = N * (x * p1 - p0) / (x * x - 1);
+    EXPECT_LT(std::fabs(static_cast<double>(p1 / derivative)), 2.3e-16);
     const long double w = 2 / ((1 - x * x) * derivative * derivative);
     EXPECT_NEAR(static_cast<double>(w), weight[i], 2e-16);
   }
   EXPECT_EQ(sum, 2.0);
+}
+
+TEST(TAdaptiveGL, NodeAndWeightTableIsTheNinePointRule) {
+  expectLegendreRule(adapInt::detail::gl9_node, adapInt::detail::gl9_weight);
+}
+
+TEST(GaussLegendre24, TableIsTheTwentyFourPointRule) {
+  expectLegendreRule(adapInt::detail::gl24_node, adapInt::detail::gl24_weight);
+}
+
+TEST(GaussLegendre24, ExactToDegree47AndSpectralForAnalyticIntegrands) {
+  struct Case { const char* name; std::function<double(double)> fn; double a, b, expected, tol; };
+  const Case cases[] = {
+      {"x^46 on [-1,1]", [](double x) { return std::pow(x, 46); }, -1, 1, 2.0 / 47, 1e-16},
+      {"x^47 on [0,1]", [](double x) { return std::pow(x, 47); }, 0, 1, 1.0 / 48, 1e-16},
+      {"e^x on [0,1]", [](double x) { return std::exp(x); }, 0, 1, std::numbers::e - 1, 4e-16},
+      {"e^-20x on [0,1]", [](double x) { return std::exp(-20 * x); }, 0, 1, -std::expm1(-20.0) / 20, 1e-17},
+      {"reversed", [](double x) { return x * x; }, 1, 0, -1.0 / 3, 1e-16},
+      {"zero width", [](double x) { return x; }, 2, 2, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Counting f{c.fn};
+    EXPECT_NEAR(adapInt::gaussLegendre24(f, c.a, c.b), c.expected, c.tol);
+    EXPECT_EQ(f.calls, 24);
+  }
+  // Not exact at degree 48: the rule's known error for x^48 on [-1, 1].
+  auto x48 = [](double x) { return std::pow(x, 48); };
+  EXPECT_GT(std::fabs(adapInt::gaussLegendre24(x48, -1.0, 1.0) - 2.0 / 49), 1e-16);
 }
 
 // Where the plain rule would recurse into the same piece for ever, the guard
