@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Summarises bench_presses' CSV output as a Markdown table, a row per kind.
+"""Summarises bench_presses' CSV output as Markdown tables: for each call the
+median and slowest time beside Boost.Math's on the same inputs, with the
+ratios the library aims at, and the calculator's presses.
 
 Run: build/dev/bench/bench_presses --benchmark_format=csv | python3 bench/summarize.py
 """
@@ -11,9 +13,27 @@ header, data = rows[0], rows[1:]
 name, time = header.index("name"), header.index("real_time")
 groups = {}
 for r in data:
-    groups.setdefault(r[name].split("/")[0], []).append((float(r[time]), r[name].split("/min_time")[0]))
+    label = r[name].split("/min_time")[0]
+    groups.setdefault(label.split("/")[0], []).append((float(r[time]), label))
+for values in groups.values():
+    values.sort()
+
+
+def median(kind):
+    v = groups[kind]
+    return v[len(v) // 2][0]
+
+
+print("| call | n | median (µs) | Boost median (µs) | ratio | slowest (µs) | Boost slowest (µs) | ratio | slowest input |")
+print("|---|---|---|---|---|---|---|---|---|")
+for kind in ("cdf", "upperTail", "quantile", "upperQuantile"):
+    ours, boost = groups[kind], groups["boost_" + kind]
+    print(f"| {kind} | {len(ours)} | {median(kind):.1f} | {median('boost_' + kind):.1f} | "
+          f"{median(kind) / median('boost_' + kind):.1f} | {ours[-1][0]:.1f} | {boost[-1][0]:.1f} | "
+          f"{ours[-1][0] / boost[-1][0]:.2f} | `{ours[-1][1]}` |")
+print()
 print("| presses | n | median (µs) | slowest (µs) | slowest input |")
 print("|---|---|---|---|---|")
-for kind, values in groups.items():
-    values.sort()
-    print(f"| {kind} | {len(values)} | {values[len(values) // 2][0]:.1f} | {values[-1][0]:.1f} | `{values[-1][1]}` |")
+for kind in ("press_F_to_p", "press_p_to_F"):
+    v = groups[kind]
+    print(f"| {kind} | {len(v)} | {median(kind):.1f} | {v[-1][0]:.1f} | `{v[-1][1]}` |")

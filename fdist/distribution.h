@@ -109,6 +109,7 @@ class FDistribution {
 
  private:
   static constexpr double kInf = std::numeric_limits<double>::infinity();
+  static constexpr double kPi = 3.141592653589793;
 
   LogFQuadrature tails_;
 
@@ -132,16 +133,20 @@ class FDistribution {
   // by a few Newton steps on elementary functions. Iterates are kept in
   // [-kLimit, kLimit]; the search ends after 60 steps at most.
   double solve(double target, bool upper) const {
-    const double lnZ = tails_.total().log;
     const double lnTarget = std::log(target);
     const double toward = upper ? -1.0 : 1.0;  // the sign of d ln T / dx
+    // The start uses the whole integral Z by Laplace's method, or by its flat
+    // exponential tails 1/a + 1/b where those are longer; the first step then
+    // integrates both tails at the start, which gives Z itself.
+    const double a = tails_.a, b = tails_.b;
+    double lnZ = std::log(std::max(std::sqrt(2.0 * kPi * (a + b) / (a * b)), 1.0 / a + 1.0 / b));
     double x = 0.0;
     // Near the median the mode is as good a start as any; further out the
     // closed form is close.
     for (int i = 0; i < 8 && target < 1e-2; ++i) {
       const LogFQuadrature::Point p = tails_.at(x);
-      const double r = 0.5 * (std::fabs(p.D) + std::sqrt(p.D * p.D + 8.0 / 3.141592653589793 *
-                                                                          tails_.curvature(p.D)));
+      const double r =
+          0.5 * (std::fabs(p.D) + std::sqrt(p.D * p.D + 8.0 / kPi * tails_.curvature(p.D)));
       const double step = (p.H - lnZ - std::log(r) - lnTarget) / (toward * r);
       if (!std::isfinite(step)) break;
       x = std::clamp(x - step, -kLimit, kLimit);
@@ -150,6 +155,11 @@ class FDistribution {
     for (int i = 0; i < 60; ++i) {
       const LogFQuadrature::Point p = tails_.at(x);
       const double lnT = tails_.tail(p, upper).log;
+      if (i == 0) {
+        const double lnOther = tails_.tail(p, !upper).log;
+        const double top = std::max(lnT, lnOther);
+        lnZ = top + std::log(std::exp(lnT - top) + std::exp(lnOther - top));
+      }
       const double g = lnT - lnZ - lnTarget;
       const double r = std::exp(p.H - lnT);  // |d ln T / dx|
       const double slope = toward * r;

@@ -12,21 +12,20 @@
 namespace morvith {
 
 // L(y) = log1p(y) - y for y >= -1, to a few ulps and without cancellation.
-// For |y| < 1/2, with u = y / (2 + y), L = -y u + 2 u^3 (1/3 + u^2/5 + u^4/7 + ...)
-// summed until a term is below 1e-17 of the sum (at most about 18 terms);
-// otherwise log1p(y) - y, which cancels little there. L(-1) = -inf; NaN gives NaN.
+// For |y| < 1/2, with u = y / (2 + y), L = -y u + 2 u^3 (1/3 + u^2/5 + u^4/7 + ...),
+// the series cut where its next term is below 1e-17 of the sum (3 to 18 terms,
+// by the size of u^2, in Horner's form); otherwise log1p(y) - y, which cancels
+// little there. L(-1) = -inf; NaN gives NaN.
 inline double log1pmx(double y) {
   if (!(std::fabs(y) < 0.5)) return std::log1p(y) - y;
+  static constexpr double kOdd[18] = {1.0 / 3,  1.0 / 5,  1.0 / 7,  1.0 / 9,  1.0 / 11, 1.0 / 13,
+                                      1.0 / 15, 1.0 / 17, 1.0 / 19, 1.0 / 21, 1.0 / 23, 1.0 / 25,
+                                      1.0 / 27, 1.0 / 29, 1.0 / 31, 1.0 / 33, 1.0 / 35, 1.0 / 37};
   const double u = y / (2.0 + y);
-  const double u2 = u * u;
-  double sum = 0.0;
-  double power = 1.0;
-  for (int n = 3;; n += 2) {
-    const double term = power / n;
-    sum += term;
-    if (term < 1e-17 * sum) break;
-    power *= u2;
-  }
+  const double u2 = u * u;  // at most 1/9
+  const int terms = u2 < 1e-6 ? 3 : u2 < 1e-4 ? 5 : u2 < 1e-2 ? 9 : 18;
+  double sum = kOdd[terms - 1];
+  for (int k = terms - 2; k >= 0; --k) sum = sum * u2 + kOdd[k];
   return -y * u + 2.0 * u * u2 * sum;
 }
 
@@ -56,10 +55,11 @@ struct Tails {
 // A tail is integrated in the panels of each monotone stretch between the
 // breakpoints (cut-offs, mode, knee, the point itself), downhill from the
 // stretch's high end, with one fixed 24-point Gauss-Legendre rule per panel.
-// A panel may fall by at most 20 in H (bounded from the slope and the largest
-// curvature on it) and is at most max(4, half its distance to the knee) long,
+// A panel may fall by at most 40 in H (bounded from the slope and the largest
+// curvature on it), bends by at most 80 (curvature times length squared) and
+// is at most max(10, half its distance to the knee) long,
 // since e^H has its nearest singularities at knee +- i pi. A stretch stops
-// once H is 41 below the largest value of the tail (e^-41 = 1.6e-18).
+// once H is 38 below the largest value of the tail (e^-38 = 3.1e-17).
 // Accuracy: about 1e-14 relative for tails down to 1e-300 and beyond (measured
 // against mpmath at 60 digits), degrading as ln F grows by the rounding of x
 // itself (x has an absolute error of 1.1e-16 |x|, which shifts the tail by
@@ -86,6 +86,9 @@ class LogFQuadrature {
   };
 
   Point at(double x) const {
+#ifdef COUNT_EVALS
+    ++g_evals;
+#endif
     // e^x - 1 and e^x (for x <= 0), or 1 - e^-x and e^-x (for x > 0), each to
     // full relative accuracy with one transcendental call.
     const bool positive = x > 0.0;
@@ -131,7 +134,7 @@ class LogFQuadrature {
     }
     const bool series1 = std::fabs(y1) < 0.5, series2 = std::fabs(y2) < 0.5;
     double G = 0.0;  // ln((a e^x + b) / (a + b)) = -ln(w/ws) = x - ln(z/zs)
-    if (!series1 || !series2) G = (bBelowA ? knee : 0.0) + softplus(x - knee) - lnRatio1p;
+    if (!series1 || !series2) G = logMeanRatio(x, positive, E);
     const double termA = series1 ? a * log1pmx(y1) : a * (x - G) - D;
     const double termB = series2 ? b * log1pmx(y2) : -b * G + D;
     return {x, termA + termB, D};
@@ -205,10 +208,10 @@ class LogFQuadrature {
 
  private:
   static constexpr double kInf = std::numeric_limits<double>::infinity();
-  static constexpr double kMaxBend = 40.0;     // curvature times length squared
-  static constexpr double kMaxFall = 20.0;     // of H over one panel
-  static constexpr double kNegligible = 41.0;  // below the tail's largest H
-  static constexpr double kShortestPanel = 4.0;  // longest panel next to the knee
+  static constexpr double kMaxBend = 80.0;     // curvature times length squared
+  static constexpr double kMaxFall = 40.0;     // of H over one panel
+  static constexpr double kNegligible = 38.0;  // below the tail's largest H
+  static constexpr double kShortestPanel = 10.0;  // longest panel next to the knee
   static constexpr double kKneeMerge = 0.5;
 
   double lnA, lnB;
@@ -220,6 +223,19 @@ class LogFQuadrature {
 
   static double softplus(double t) {  // ln(1 + e^t)
     return std::max(t, 0.0) + std::log1p(std::exp(-std::fabs(t)));
+  }
+
+  // ln((a e^x + b) / (a + b)) from E = e^-|x|, with one logarithm where the
+  // sum stays a normal double, through the knee otherwise.
+  double logMeanRatio(double x, bool positive, double E) const {
+    if (!positive) {
+      if (!bBelowA) return std::log1p(ratio * E) - lnRatio1p;
+      if (E + ratio > 1e-290) return std::log(E + ratio) - lnRatio1p;
+    } else {
+      if (bBelowA) return x + std::log1p(ratio * E) - lnRatio1p;
+      if (ratio + E > 1e-290) return x + std::log(ratio + E) - lnRatio1p;
+    }
+    return (bBelowA ? knee : 0.0) + softplus(x - knee) - lnRatio1p;
   }
 
   // The integral of e^(H - top) from s.x to end, where H falls from s.x on.
