@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Drives the real program on a virtual X display: types into its fields, presses
 # its buttons from the keyboard, reads results back through the clipboard, saves
-# a screenshot, and closes it once through the window manager and once with its
-# "close" button, each time expecting exit code 0.
+# a screenshot with the answer's tooltip, and closes it once through the window
+# manager and once with its "close" button, each time expecting exit code 0.
 # Usage: real_window_check.sh PROGRAM SCREENSHOT.png
 set -euo pipefail
 program=$1
@@ -61,21 +61,25 @@ finish() {
   [ "$rc" -eq 0 ] || fail "exit code $rc after $1"
 }
 
-# Run 1: F -> p, then p -> F; closed through the window manager.
+# Run 1: an F test (F -> p, with the full answer shown beside the result, which
+# the screenshot keeps), then p -> F; closed through the window manager.
 start
-typed 10; keys Tab; typed 20; keys Tab; typed 1
+typed 5; keys Tab; typed 10; keys Tab; typed 3.5
 keys Tab Tab space                 # focus on "F -> p", pressed
-sleep 0.3
+sleep 0.8                          # the tooltip with the p-value appears
+# The window's own area of the whole screen, where the tooltip lies too.
+geometry=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+  /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {print w "x" h "+" x "+" y}')
+import -window root -crop "$geometry" +repage "$screenshot" || fail "no screenshot"
 keys shift+Tab                     # back to the p field
 p=$(copied)
-[ "$p" = "0.52450" ] || fail "F -> p wrote '$p', expected 0.52450"
+[ "$p" = "0.95651" ] || fail "F -> p wrote '$p', expected 0.95651"
 keys ctrl+a; typed 0.99
 keys Tab Tab space                 # "p -> F"
 sleep 0.5
 keys shift+Tab shift+Tab shift+Tab # the F field
 F=$(copied)
-[ "$F" = "3.36819" ] || fail "p -> F wrote '$F', expected 3.36819"
-import -window "$window" "$screenshot" || fail "no screenshot"
+[ "$F" = "5.63633" ] || fail "p -> F wrote '$F', expected 5.63633"
 timeout 10 wmctrl -i -c "$window" || fail "no close request"
 finish "the close request"
 
