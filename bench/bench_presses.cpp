@@ -8,6 +8,7 @@
 
 #include <boost/math/distributions/fisher_f.hpp>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -58,13 +59,18 @@ void registerTimed(const std::string& name, Fn fn) {
   })->Unit(benchmark::kMicrosecond)->MinTime(0.01);
 }
 
-std::vector<Point> tailPoints() {
-  std::vector<Point> points;
-  for (const CdfRow& r : kCdfRows) points.push_back({r.df1, r.df2, r.F});
+// Every pair of degrees of freedom of a spread from 0.5 to 1e8 at each x.
+void addSpread(std::vector<Point>& points, std::initializer_list<double> xs) {
   const double dfs[] = {0.5, 1, 2, 5, 10, 30, 100, 1e4, 1e8};
   for (double df1 : dfs)
     for (double df2 : dfs)
-      for (double F : {0.05, 0.5, 1.0, 2.0, 10.0, 1e4, 1e30}) points.push_back({df1, df2, F});
+      for (double x : xs) points.push_back({df1, df2, x});
+}
+
+std::vector<Point> tailPoints() {
+  std::vector<Point> points;
+  for (const CdfRow& r : kCdfRows) points.push_back({r.df1, r.df2, r.F});
+  addSpread(points, {0.05, 0.5, 1.0, 2.0, 10.0, 1e4, 1e30});
   // the slowest inputs found on wide random grids
   for (Point p : {Point{0.001, 1, 2.5e-242}, Point{3.16e8, 2, 1.6e-52}, Point{1.5, 1e9, 7.31}})
     points.push_back(p);
@@ -74,10 +80,7 @@ std::vector<Point> tailPoints() {
 std::vector<Point> quantilePoints() {
   std::vector<Point> points;
   for (const QuantileRow& r : kQuantileRows) points.push_back({r.df1, r.df2, r.p});
-  const double dfs[] = {0.5, 1, 2, 5, 10, 30, 100, 1e4, 1e8};
-  for (double df1 : dfs)
-    for (double df2 : dfs)
-      for (double p : {1e-100, 1e-10, 0.01, 0.5, 0.95, 0.999}) points.push_back({df1, df2, p});
+  addSpread(points, {1e-100, 1e-10, 0.01, 0.5, 0.95, 0.999});
   for (Point p : {Point{1e5, 1, 4e-54}, Point{1e10, 1e10, 1.26e-259}}) points.push_back(p);
   return points;
 }

@@ -3,8 +3,6 @@
 // integral whose accuracy must be found by refinement use TAdaptiveGL.
 #pragma once
 
-#include <cstddef>
-
 #include "integration/detail/gauss_legendre_24_table.h"
 #include "integration/refinement.h"
 
@@ -18,12 +16,7 @@ namespace adapInt {
 // the caller chooses panels on which the rule is accurate.
 template <Integrand F>
 double gaussLegendre24(F& f, double a, double b) {
-  const double half = (b - a) * 0.5;
-  const double mid = (a + b) * 0.5;
-  double sum = 0.0;
-  for (std::size_t i = 0; i < detail::gl24_node.size(); ++i)
-    sum += f(detail::gl24_node[i] * half + mid) * detail::gl24_weight[i];
-  return half * sum;
+  return detail::gauss_legendre_rule(f, a, b, detail::gl24_node, detail::gl24_weight);
 }
 
 }  // namespace adapInt

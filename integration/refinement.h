@@ -2,8 +2,10 @@
 // AdaptiveGL (plain functions). Use those classes; this header is their engine.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <concepts>
+#include <cstddef>
 #include <stdexcept>
 
 #include "integration/detail/gauss_legendre_table.h"
@@ -28,18 +30,26 @@ concept Integrand = std::invocable<F&, double>;
 
 namespace detail {
 
-// One 9-point Gauss-Legendre estimate over [a, b]: nine calls of f at interior
-// points, in ascending order for a < b. Exact for polynomials of degree <= 17.
-template <Integrand F>
-double gauss_legendre(F& f, double a, double b) {
+// One N-point Gauss-Legendre estimate over [a, b] from a table of nodes and
+// weights on [-1, 1]: N calls of f at interior points, in ascending order for
+// a < b. Exact for polynomials of degree <= 2N - 1.
+template <Integrand F, std::size_t N>
+double gauss_legendre_rule(F& f, double a, double b, const std::array<double, N>& node,
+                           const std::array<double, N>& weight) {
   const double half = (b - a) * 0.5;
   const double mid = (a + b) * 0.5;
   double sum = 0.0;
-  for (std::size_t i = 0; i < gl9_node.size(); ++i) {
-    const double x = gl9_node[i] * half + mid;
-    sum = f(x) * gl9_weight[i] + sum;
+  for (std::size_t i = 0; i < N; ++i) {
+    const double x = node[i] * half + mid;
+    sum = f(x) * weight[i] + sum;
   }
   return half * sum;
+}
+
+// The 9-point estimate that the adaptive refinement is built on.
+template <Integrand F>
+double gauss_legendre(F& f, double a, double b) {
+  return gauss_legendre_rule(f, a, b, gl9_node, gl9_weight);
 }
 
 // Adaptive refinement of [a, b]. On entry s0 holds the caller's estimate, on

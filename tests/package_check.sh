@@ -59,12 +59,8 @@ cmake --build "$work/consumer" >/dev/null
 
 # 3. The running window: its WM_CLASS is the desktop entry's StartupWMClass,
 #    and it carries an icon.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-x_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR=$work
-unset QT_QPA_PLATFORM
+. "$(dirname "$0")/virtual_display.sh"
+start_virtual_display "$work" 640x480
 "$work/stage/bin/fdist-calc" >"$work/app.log" 2>&1 &
 app_pid=$!
 window=$(timeout 20 xdotool search --sync --name '^F distribution$' | head -n 1) || fail "the window did not appear"

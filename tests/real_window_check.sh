@@ -17,14 +17,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display number: Xvfb writes it to the descriptor it is given.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-x_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
-export XDG_RUNTIME_DIR=$work
-unset QT_QPA_PLATFORM
+. "$(dirname "$0")/virtual_display.sh"
+start_virtual_display "$work" 800x600
 openbox >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 
