@@ -37,16 +37,19 @@ class QuantileOverflow : public Exception {
 // normal double; quantile and upperQuantile to about 1e-13 relative for
 // targets down to 1e-300, divided by |d ln P / d ln F| at the answer where the
 // tail changes slowly with F (as for df2 near 0.001 and F near 1e300).
-// Cost: cdf, upperTail and pdf about 150 to 600 density evaluations; each
-// quantile the whole-line integral plus two to five Newton-Halley steps of one
-// tail integral each. Nothing is allocated, nothing is kept between calls.
+// Cost: cdf, upperTail and pdf at most about 250 density evaluations; each
+// quantile both tails at its start and then one tail per Newton-Halley step,
+// two to five steps as a rule (about 300 evaluations at the median, at most
+// about 1,600 over the whole range). Nothing is allocated, nothing is kept
+// between calls.
 class FDistribution {
  public:
   static constexpr double kMaxDegreesOfFreedom = 1e10;
   static constexpr double kMinDegreesOfFreedom = 1e-300;
 
-  double df1;
-  double df2;
+  // Fixed at construction: the quadrature's plan is derived from them.
+  const double df1;
+  const double df2;
 
   FDistribution(double vdf1, double vdf2)
       : df1(checked(vdf1, "df1")), df2(checked(vdf2, "df2")), tails_(df1, df2) {}

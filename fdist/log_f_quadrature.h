@@ -60,20 +60,21 @@ struct Tails {
 // is at most max(10, half its distance to the knee) long,
 // since e^H has its nearest singularities at knee +- i pi. A stretch stops
 // once H is 38 below the largest value of the tail (e^-38 = 3.1e-17).
-// Accuracy: about 1e-14 relative for tails down to 1e-300 and beyond (measured
-// against mpmath at 60 digits), degrading as ln F grows by the rounding of x
-// itself (x has an absolute error of 1.1e-16 |x|, which shifts the tail by
-// |H'| times that). Cost: about 100 to 300 density evaluations for one tail,
-// at most about 600. Preconditions: 1e-300 <= df1, df2 <= 1e10 (checked by
-// FDistribution).
+// Accuracy: within about 1e-13 relative for tails down to 1e-300 and beyond
+// (measured against mpmath at 60 digits, and against a plan of four times
+// shorter panels on 80,000 inputs), plus what the rounding of x itself brings:
+// x carries an absolute error of about 1.1e-16 |x|, which moves the tail by
+// |H'| times that, and H's own rounding grows with |H| in the far tails. Cost: both tails at a point, or one, at most about 250
+// density evaluations (about 180 at the median over ordinary degrees of
+// freedom); each evaluation is one exponential, one expm1 or exp, and a
+// logarithm only far from the mode. Preconditions: 1e-300 <= df1, df2 <= 1e10
+// (checked by FDistribution).
 class LogFQuadrature {
  public:
   LogFQuadrature(double df1, double df2)
       : a(0.5 * df1),
         b(0.5 * df2),
-        lnA(std::log(a)),
-        lnB(std::log(b)),
-        knee(lnB - lnA),
+        knee(std::log(b) - std::log(a)),
         bBelowA(b < a),
         ratio(bBelowA ? b / a : a / b),
         lnRatio1p(std::log1p(ratio)),
@@ -86,9 +87,6 @@ class LogFQuadrature {
   };
 
   Point at(double x) const {
-#ifdef COUNT_EVALS
-    ++g_evals;
-#endif
     // e^x - 1 and e^x (for x <= 0), or 1 - e^-x and e^-x (for x > 0), each to
     // full relative accuracy with one transcendental call.
     const bool positive = x > 0.0;
@@ -211,10 +209,9 @@ class LogFQuadrature {
   static constexpr double kMaxBend = 80.0;     // curvature times length squared
   static constexpr double kMaxFall = 40.0;     // of H over one panel
   static constexpr double kNegligible = 38.0;  // below the tail's largest H
-  static constexpr double kShortestPanel = 10.0;  // longest panel next to the knee
+  static constexpr double kPanelNearKnee = 10.0;  // longest panel within 20 of the knee
   static constexpr double kKneeMerge = 0.5;
 
-  double lnA, lnB;
   double knee;       // ln(b/a)
   bool bBelowA;
   double ratio;      // min(b/a, a/b)
@@ -281,7 +278,7 @@ class LogFQuadrature {
         const double global = std::min(quadratic(cap), std::sqrt(kMaxBend / cap));
         step = feasible ? std::max(d, global) : global;
       }
-      const double longest = std::max(kShortestPanel, 0.5 * distance);
+      const double longest = std::max(kPanelNearKnee, 0.5 * distance);
       step = std::min(step, longest);
       const double t = std::fabs(end - s.x) <= step ? end : s.x + dir * step;
       sum += std::fabs(adapInt::gaussLegendre24(integrand, s.x, t));
