@@ -95,7 +95,7 @@ for deb in "$app_deb" "$dev_deb"; do
   echo "package check: $(basename "$deb"):"
   dpkg-deb -c "$deb" | awk '{print "  " $6}'
 done
-lintian_out=$(lintian --info --fail-on error,warning "$app_deb" "$dev_deb" 2>&1) || {
+lintian_out=$(lintian --display-info --fail-on error,warning "$app_deb" "$dev_deb" 2>&1) || {
   echo "$lintian_out" >&2
   fail "lintian reports errors or warnings"
 }
