@@ -1,7 +1,6 @@
 #include "app/actions.h"
 
 #include "app/press_method.h"
-#include "fdist/f_distribution.h"
 
 namespace Varnholt {
 
@@ -12,12 +11,9 @@ PressResult pressP(const QString& df1Text, const QString& df2Text, const QString
   if (df2 <= 0.0) throw Exception("df2 <= 0.0...");
   const double F = readField(QStringLiteral("F"), FText);
   if (F <= 0.0) throw Exception("F <= 0.0");
-  const double lower = lowerTailForPress(df1, df2, F).value;
-  // The p-value comes from the upper tail itself: 1 - P has lost its digits
-  // wherever P is near 1.
-  const double upper = morvith::FDistribution(df1, df2).upperTail(F);
-  return {formatResult(lower), QStringLiteral("P(X > F) = %1\nP(X <= F) = %2")
-                                   .arg(formatScientific(upper), formatSignificant(lower))};
+  const PressTails tails = tailsForPress(df1, df2, F);
+  return {formatResult(tails.lower), QStringLiteral("P(X > F) = %1\nP(X <= F) = %2")
+                                         .arg(formatScientific(tails.upper), formatSignificant(tails.lower))};
 }
 
 QString computeP(const QString& df1, const QString& df2, const QString& F) {

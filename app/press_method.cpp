@@ -39,11 +39,12 @@ Method methodForF(double df1, double df2, double p) {
                                                                            : Method::FDistribution;
 }
 
-PressValue lowerTailForPress(double df1, double df2, double F) {
+PressTails tailsForPress(double df1, double df2, double F) {
   const morvith::FDistribution distribution(df1, df2);  // settles the domain first
   if (methodForP(df1, df2, F) == Method::DirectQuadrature)
-    return {morvith::CCum_F(df1, df2)(F), Method::DirectQuadrature};
-  return {distribution.cdf(F), Method::FDistribution};
+    return {morvith::CCum_F(df1, df2)(F), distribution.upperTail(F), Method::DirectQuadrature};
+  const morvith::Tails tails = distribution.both(F);
+  return {tails.lower, tails.upper, Method::FDistribution};
 }
 
 PressValue quantileForPress(double df1, double df2, double p) {

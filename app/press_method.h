@@ -13,6 +13,15 @@ struct PressValue {
   Method method;
 };
 
+// Both tails of a F -> p press: the lower one by the chosen method, the upper
+// one (the F test's p-value) always from morvith::FDistribution, since 1 - P
+// has lost its digits wherever P is near 1.
+struct PressTails {
+  double lower;
+  double upper;
+  Method method;
+};
+
 // Direct quadrature is kept where it was measured accurate (to about 1e-12)
 // and where its whole cost stays near 10,000 density evaluations (under 1 ms):
 // whole df1 from 2 to 12 (to 30 when df2 >= 10) and even whole df2 from 2 to
@@ -26,11 +35,11 @@ bool directQuadratureIsAccurate(double df1, double df2);
 Method methodForP(double df1, double df2, double F);
 Method methodForF(double df1, double df2, double p);
 
-// P(X <= F) and the quantile for a press whose inputs have passed the checks
+// The tails and the quantile for a press whose inputs have passed the checks
 // (df1 >= 2, df2 > 0, F > 0, 0 < p < 1). Degrees of freedom outside the range
 // of morvith::FDistribution raise its message; a quantile above 8.9e307 raises
 // morvith::QuantileOverflow.
-PressValue lowerTailForPress(double df1, double df2, double F);
+PressTails tailsForPress(double df1, double df2, double F);
 PressValue quantileForPress(double df1, double df2, double p);
 
 }  // namespace Varnholt

@@ -240,10 +240,16 @@ TEST(PressMethod, RuleAndBitForBitDirectQuadrature) {
     const Method method = c.quantile ? Varnholt::methodForF(c.df1, c.df2, c.x) : Varnholt::methodForP(c.df1, c.df2, c.x);
     EXPECT_EQ(method, c.method);
     if (c.df1 < 2) continue;
-    const Varnholt::PressValue got =
-        c.quantile ? Varnholt::quantileForPress(c.df1, c.df2, c.x) : Varnholt::lowerTailForPress(c.df1, c.df2, c.x);
-    EXPECT_EQ(got.method, c.method);
     const morvith::FDistribution f(c.df1, c.df2);
+    Varnholt::PressValue got{};
+    if (c.quantile) {
+      got = Varnholt::quantileForPress(c.df1, c.df2, c.x);
+    } else {
+      const Varnholt::PressTails tails = Varnholt::tailsForPress(c.df1, c.df2, c.x);
+      EXPECT_EQ(tails.upper, f.upperTail(c.x));  // the p-value never comes from 1 - P
+      got = {tails.lower, tails.method};
+    }
+    EXPECT_EQ(got.method, c.method);
     if (c.method == Method::FDistribution) {
       EXPECT_EQ(got.value, c.quantile ? f.quantile(c.x) : f.cdf(c.x));
     } else if (c.quantile) {
