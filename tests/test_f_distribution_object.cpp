@@ -84,7 +84,7 @@ TEST(FDistribution, QuantilesMatchTheReferenceTable) {
 TEST(FDistribution, TheFTestOfTheCalculatorsUsers) {
   // 1 - cdf would give 0 or lose every digit of these p-values.
   const morvith::FDistribution f(5, 10);
-  EXPECT_NEAR(f.upperTail(50), 9.4023e-07, 1e-11);
+  EXPECT_NEAR(f.upperTail(50), 9.40225978806e-07, 1e-17);  // mpmath
   EXPECT_NEAR(f.upperQuantile(0.05), 3.325834530413012, 1e-12);
   EXPECT_EQ(f.cdf(1e60) + f.upperTail(1e60), 1.0);
   // F(1, n) is the square of Student's t with n degrees of freedom: the 5 %
