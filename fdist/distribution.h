@@ -157,12 +157,9 @@ class FDistribution {
     }
     for (int i = 0; i < 60; ++i) {
       const LogFQuadrature::Point p = tails_.at(x);
-      const double lnT = tails_.tail(p, upper).log;
-      if (i == 0) {
-        const double lnOther = tails_.tail(p, !upper).log;
-        const double top = std::max(lnT, lnOther);
-        lnZ = top + std::log(std::exp(lnT - top) + std::exp(lnOther - top));
-      }
+      const LogValue T = tails_.tail(p, upper);
+      const double lnT = T.log;
+      if (i == 0) lnZ = (T + tails_.tail(p, !upper)).log;
       const double g = lnT - lnZ - lnTarget;
       const double r = std::exp(p.H - lnT);  // |d ln T / dx|
       const double slope = toward * r;

@@ -36,6 +36,13 @@ struct LogValue {
   double log;
 };
 
+// The sum of two such quantities, without leaving the logarithms.
+inline LogValue operator+(LogValue x, LogValue y) {
+  const double top = std::max(x.log, y.log);
+  if (top == -std::numeric_limits<double>::infinity()) return x;
+  return {top + std::log(std::exp(x.log - top) + std::exp(y.log - top))};
+}
+
 // Both tails at one point, each to full relative accuracy.
 struct Tails {
   double lower;  // P(X <= F)
@@ -184,8 +191,7 @@ class LogFQuadrature {
   // The integral of e^H over the whole line, as its logarithm.
   LogValue total() const {
     const Point mode = at(0.0);
-    const double lower = std::exp(tail(mode, false).log), upper = std::exp(tail(mode, true).log);
-    return {std::log(lower + upper)};
+    return tail(mode, false) + tail(mode, true);
   }
 
   // Both tails at x = ln F, normalised by each other: P = L / (L + U).

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <tuple>
 
 #include "fdist/f_distribution.h"
 #include "reference/f_reference.h"
