@@ -16,9 +16,7 @@ PressResult pressP(const QString& df1Text, const QString& df2Text, const QString
                                          .arg(formatScientific(tails.upper), formatSignificant(tails.lower))};
 }
 
-QString computeP(const QString& df1, const QString& df2, const QString& F) {
-  return pressP(df1, df2, F).text;
-}
+QString computeP(const QString& df1, const QString& df2, const QString& F) { return pressP(df1, df2, F).text; }
 
 PressResult pressF(const QString& df1Text, const QString& df2Text, const QString& pText) {
   const double df1 = readField(QStringLiteral("df1"), df1Text);
@@ -29,12 +27,10 @@ PressResult pressF(const QString& df1Text, const QString& df2Text, const QString
   if (p <= 0.0 || p >= 1.0) throw Exception("p <= 0 or p >= 1...");
   if (df1 < 2.0) throw Exception("df1 should be at least 2.");
   const double F = quantileForPress(df1, df2, p).value;
-  return {formatResult(F), QStringLiteral("F = %1\nP(X > F) = %2")
-                               .arg(formatSignificant(F), formatScientific(1.0 - p))};
+  return {formatResult(F),
+          QStringLiteral("F = %1\nP(X > F) = %2").arg(formatSignificant(F), formatScientific(1.0 - p))};
 }
 
-QString computeF(const QString& df1, const QString& df2, const QString& p) {
-  return pressF(df1, df2, p).text;
-}
+QString computeF(const QString& df1, const QString& df2, const QString& p) { return pressF(df1, df2, p).text; }
 
 }  // namespace Varnholt

@@ -30,8 +30,7 @@ double readField(const QString& field, const QString& text) {
   if (!ok) {
     // A number beyond the largest double reads as an infinity with ok false.
     throw FormatException(field, text,
-                          std::isinf(value) ? FormatException::Reason::TooLarge
-                                            : FormatException::Reason::NotANumber);
+                          std::isinf(value) ? FormatException::Reason::TooLarge : FormatException::Reason::NotANumber);
   }
   if (std::isnan(value)) throw FormatException(field, text, FormatException::Reason::NotANumber);
   return value;

@@ -34,8 +34,7 @@ QFont windowFont(double points) {
 QRect scaledToCell(const QRect& design, QSize cell) {
   const double sx = double(cell.width()) / Form1::kDesignCell.width();
   const double sy = double(cell.height()) / Form1::kDesignCell.height();
-  return {qRound(design.x() * sx), qRound(design.y() * sy), qRound(design.width() * sx),
-          qRound(design.height() * sy)};
+  return {qRound(design.x() * sx), qRound(design.y() * sy), qRound(design.width() * sx), qRound(design.height() * sy)};
 }
 
 QSize characterCell(const QFont& font) {
@@ -69,11 +68,16 @@ void Form1::InitializeComponent() {
     QRect design;
   };
   const Control controls[] = {
-      {label1, "label1", {98, 29, 42, 16}},        {label2, "label2", {98, 73, 42, 16}},
-      {label3, "label3", {111, 124, 30, 16}},      {label4, "label4", {111, 176, 29, 16}},
-      {textBoxDF1, "textBoxDF1", {157, 29, 132, 23}}, {textBoxDF2, "textBoxDF2", {157, 73, 132, 23}},
-      {textBoxF, "textBoxF", {157, 124, 132, 23}},  {textBoxP, "textBoxP", {157, 176, 132, 23}},
-      {buttonP, "buttonP", {51, 229, 100, 29}},     {buttonF, "buttonF", {221, 231, 100, 29}},
+      {label1, "label1", {98, 29, 42, 16}},
+      {label2, "label2", {98, 73, 42, 16}},
+      {label3, "label3", {111, 124, 30, 16}},
+      {label4, "label4", {111, 176, 29, 16}},
+      {textBoxDF1, "textBoxDF1", {157, 29, 132, 23}},
+      {textBoxDF2, "textBoxDF2", {157, 73, 132, 23}},
+      {textBoxF, "textBoxF", {157, 124, 132, 23}},
+      {textBoxP, "textBoxP", {157, 176, 132, 23}},
+      {buttonP, "buttonP", {51, 229, 100, 29}},
+      {buttonF, "buttonF", {221, 231, 100, 29}},
       {buttonClose, "buttonClose", {132, 282, 100, 29}},
   };
   const QFont fieldFont = windowFont(12);
@@ -151,8 +155,7 @@ void Form1::press(Action action, QLineEdit* input, QLineEdit* output) {
     output->setText(result.text);
     output->setCursorPosition(0);  // a long result shows its beginning
     output->setToolTip(result.detail);
-    QToolTip::showText(output->mapToGlobal(QPoint(0, output->height())), result.detail, output, {},
-                       kAnswerShownMs);
+    QToolTip::showText(output->mapToGlobal(QPoint(0, output->height())), result.detail, output, {}, kAnswerShownMs);
   } catch (const Exception& e) {
     showError(QString::fromStdString(e.toString()));
   } catch (const std::exception& e) {

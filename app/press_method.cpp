@@ -26,9 +26,8 @@ bool directQuadratureIsAccurate(double df1, double df2) {
 }
 
 Method methodForP(double df1, double df2, double F) {
-  return directQuadratureIsAccurate(df1, df2) && F >= kSmallestDirect && F <= kLargestDirectF
-             ? Method::DirectQuadrature
-             : Method::FDistribution;
+  return directQuadratureIsAccurate(df1, df2) && F >= kSmallestDirect && F <= kLargestDirectF ? Method::DirectQuadrature
+                                                                                              : Method::FDistribution;
 }
 
 Method methodForF(double df1, double df2, double p) {

@@ -1,7 +1,9 @@
 // How a press computes its number: by the calculator's direct quadrature of the
 // density (CCum_F, and TQuantile over it) where that is accurate and quick, and
 // by morvith::FDistribution everywhere else. The choice is made from the inputs
-// alone, before any integration, so no press pays for an attempt it discards.
+// before the chosen method runs, so no press pays for an attempt it discards:
+// for F -> p from the inputs alone, for p -> F also from one FDistribution tail
+// (whether the quantile is at most 2).
 #pragma once
 
 namespace Varnholt {

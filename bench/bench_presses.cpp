@@ -26,14 +26,28 @@ struct TypedPress {
   bool quantile;
 };
 const TypedPress kTyped[] = {
-    {"nan", "2", "1", false},        {"inf", "2", "1", false},       {"2", "2", "inf", false},
-    {"1e308", "2", "1", false},      {"2", "2", "1e308", false},     {"2", "2", "1e-323", false},
-    {"2", "2", "4.9e-324", false},   {"2", "1e-300", "1", false},    {"5", "10", "1e5", false},
-    {"2", "2", "0.9999999999999999", true}, {"2", "1e-300", "0.5", true}, {"2", "2", "4.9e-324", true},
-    {"2", "1e-3", "0.3", true},      {"100", "1e-10", "1e-10", true}, {"2.5", "1000", "0.9", true},
+    {"nan", "2", "1", false},
+    {"inf", "2", "1", false},
+    {"2", "2", "inf", false},
+    {"1e308", "2", "1", false},
+    {"2", "2", "1e308", false},
+    {"2", "2", "1e-323", false},
+    {"2", "2", "4.9e-324", false},
+    {"2", "1e-300", "1", false},
+    {"5", "10", "1e5", false},
+    {"2", "2", "0.9999999999999999", true},
+    {"2", "1e-300", "0.5", true},
+    {"2", "2", "4.9e-324", true},
+    {"2", "1e-3", "0.3", true},
+    {"100", "1e-10", "1e-10", true},
+    {"2.5", "1000", "0.9", true},
     // the slowest presses found on the direct quadrature's side of the rule
-    {"2", "14", "0.3356", false},    {"2", "12", "33.07", false},    {"2", "14", "0.1813", true},
-    {"2", "16", "0.2462", true},     {"12", "2", "0.999", false},    {"10", "10", "0.5", true},
+    {"2", "14", "0.3356", false},
+    {"2", "12", "33.07", false},
+    {"2", "14", "0.1813", true},
+    {"2", "16", "0.2462", true},
+    {"12", "2", "0.999", false},
+    {"10", "10", "0.5", true},
 };
 
 struct Point {
@@ -49,14 +63,17 @@ std::string rowName(const char* kind, const Point& p) {
 // Registers a benchmark that times one call of fn; an exception is an answer too.
 template <class Fn>
 void registerTimed(const std::string& name, Fn fn) {
-  benchmark::RegisterBenchmark(name.c_str(), [fn](benchmark::State& state) {
-    for (auto _ : state) {
-      try {
-        benchmark::DoNotOptimize(fn());
-      } catch (const std::exception&) {
-      }
-    }
-  })->Unit(benchmark::kMicrosecond)->MinTime(0.01);
+  benchmark::RegisterBenchmark(name.c_str(),
+                               [fn](benchmark::State& state) {
+                                 for (auto _ : state) {
+                                   try {
+                                     benchmark::DoNotOptimize(fn());
+                                   } catch (const std::exception&) {
+                                   }
+                                 }
+                               })
+      ->Unit(benchmark::kMicrosecond)
+      ->MinTime(0.01);
 }
 
 // Every pair of degrees of freedom of a spread from 0.5 to 1e8 at each x.
@@ -72,8 +89,7 @@ std::vector<Point> tailPoints() {
   for (const CdfRow& r : kCdfRows) points.push_back({r.df1, r.df2, r.F});
   addSpread(points, {0.05, 0.5, 1.0, 2.0, 10.0, 1e4, 1e30});
   // the slowest inputs found on wide random grids
-  for (Point p : {Point{0.001, 1, 2.5e-242}, Point{3.16e8, 2, 1.6e-52}, Point{1.5, 1e9, 7.31}})
-    points.push_back(p);
+  for (Point p : {Point{0.001, 1, 2.5e-242}, Point{3.16e8, 2, 1.6e-52}, Point{1.5, 1e9, 7.31}}) points.push_back(p);
   return points;
 }
 
@@ -100,18 +116,16 @@ void registerAll() {
     registerTimed(rowName("quantile", p), [p] { return morvith::FDistribution(p.df1, p.df2).quantile(p.x); });
     registerTimed(rowName("boost_quantile", p),
                   [p] { return boost::math::quantile(fisher_f_distribution<double>(p.df1, p.df2), p.x); });
-    registerTimed(rowName("upperQuantile", p),
-                  [p] { return morvith::FDistribution(p.df1, p.df2).upperQuantile(p.x); });
+    registerTimed(rowName("upperQuantile", p), [p] { return morvith::FDistribution(p.df1, p.df2).upperQuantile(p.x); });
     registerTimed(rowName("boost_upperQuantile", p), [p] {
       return boost::math::quantile(boost::math::complement(fisher_f_distribution<double>(p.df1, p.df2), p.x));
     });
   }
   for (const TypedPress& t : kTyped) {
-    const std::string name = std::string(t.quantile ? "press_p_to_F/" : "press_F_to_p/") + t.df1 + "/" +
-                             t.df2 + "/" + t.x;
-    registerTimed(name, [t] {
-      return t.quantile ? Varnholt::pressF(t.df1, t.df2, t.x) : Varnholt::pressP(t.df1, t.df2, t.x);
-    });
+    const std::string name =
+        std::string(t.quantile ? "press_p_to_F/" : "press_F_to_p/") + t.df1 + "/" + t.df2 + "/" + t.x;
+    registerTimed(
+        name, [t] { return t.quantile ? Varnholt::pressF(t.df1, t.df2, t.x) : Varnholt::pressP(t.df1, t.df2, t.x); });
   }
 }
 

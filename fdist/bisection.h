@@ -20,8 +20,7 @@ namespace morvith {
 // for finite bounds whose sum does not overflow and acc > 2^-52.
 template <class T>
   requires std::invocable<T&, double>
-void TBisection(T& f, double s, double c, double L_b, double U_b, double& Root,
-                double acc) {
+void TBisection(T& f, double s, double c, double L_b, double U_b, double& Root, double acc) {
   const double fl = f(L_b) - c;
   const double fu = f(U_b) - c;
   if (fu * fl > 0.0) throw Exception("上限と下限の組み合わせが不適切です。");
@@ -31,8 +30,7 @@ void TBisection(T& f, double s, double c, double L_b, double U_b, double& Root,
       U_b = mid;
     else
       L_b = mid;
-  } while (std::fabs(U_b - L_b) >= std::fabs(U_b) * acc &&
-           std::fabs(L_b) + std::fabs(U_b) >= 1e-14);
+  } while (std::fabs(U_b - L_b) >= std::fabs(U_b) * acc && std::fabs(L_b) + std::fabs(U_b) >= 1e-14);
   Root = (L_b + U_b) * 0.5;
 }
 

@@ -1,5 +1,5 @@
 // The unnormalised F density and its form after the substitution x = tan t.
-// These are the integrands of CCum_F (f_distribution.h).
+// These are the integrands of CCum_F (cum_f.h).
 #pragma once
 
 #include <cmath>

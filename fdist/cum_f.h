@@ -1,6 +1,7 @@
 // CCum_F: the F distribution function by direct quadrature of the density, the
-// calculator's first way of computing. For inputs outside its accurate range see
-// f_cdf.h, which chooses between the ways.
+// calculator's first way of computing. For inputs outside its accurate range use
+// FDistribution (distribution.h); the calculator's own rule for which way a
+// press takes is in app/press_method.h.
 #pragma once
 
 #include "fdist/cf0.h"
@@ -27,8 +28,7 @@ class CCum_F {
   CF0 f0;
   double coef;
 
-  CCum_F(double vdf1, double vdf2)
-      : df1(vdf1), df2(vdf2), f0{vdf1, vdf2}, coef(0.0) {
+  CCum_F(double vdf1, double vdf2) : df1(vdf1), df2(vdf2), f0{vdf1, vdf2}, coef(0.0) {
     CF0tan g(vdf1, vdf2);
     coef = 1.0 / totalIntegral(g);
   }

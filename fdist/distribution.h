@@ -18,8 +18,9 @@ namespace morvith {
 class QuantileOverflow : public Exception {
  public:
   QuantileOverflow()
-      : Exception("The F value for this p is larger than 8.9e307, the largest quantile "
-                  "the calculator can find.") {}
+      : Exception(
+            "The F value for this p is larger than 8.9e307, the largest quantile "
+            "the calculator can find.") {}
 };
 
 // The F distribution with df1 numerator and df2 denominator degrees of freedom,
@@ -41,8 +42,11 @@ class QuantileOverflow : public Exception {
 // quantile both tails at its start and then one tail per Newton-Halley step,
 // two to five steps as a rule (about 300 evaluations at the median, at most
 // about 1,600 over the whole range). Nothing is allocated, nothing is kept
-// between calls.
-class FDistribution {
+// between calls. Counter (log_f_quadrature.h) counts the density evaluations
+// where it is EvaluationCount; FDistribution, which counts nothing, is the
+// one to use.
+template <class Counter = NoCount>
+class BasicFDistribution {
  public:
   static constexpr double kMaxDegreesOfFreedom = 1e10;
   static constexpr double kMinDegreesOfFreedom = 1e-300;
@@ -51,7 +55,7 @@ class FDistribution {
   const double df1;
   const double df2;
 
-  FDistribution(double vdf1, double vdf2)
+  BasicFDistribution(double vdf1, double vdf2)
       : df1(checked(vdf1, "df1")), df2(checked(vdf2, "df2")), tails_(df1, df2) {}
 
   // The density at F. Returns 0 for F < 0 or F = +inf and NaN for NaN; at
@@ -97,6 +101,9 @@ class FDistribution {
     return q <= 0.5 ? solve(q, true) : solve(1.0 - q, false);
   }
 
+  // The density evaluations so far, where Counter counts them.
+  const Counter& counter() const { return tails_.counter(); }
+
   // df2 / (df2 - 2) for df2 > 2; +inf for df2 <= 2, where it diverges.
   double mean() const { return df2 > 2.0 ? df2 / (df2 - 2.0) : kInf; }
 
@@ -114,15 +121,15 @@ class FDistribution {
   static constexpr double kInf = std::numeric_limits<double>::infinity();
   static constexpr double kPi = 3.141592653589793;
 
-  LogFQuadrature tails_;
+  using Quadrature = BasicLogFQuadrature<Counter>;
+  using LogValue = detail::LogValue;
+  Quadrature tails_;
 
   static double checked(double df, const char* name) {
     const std::string n(name);
     if (!(df > 0.0)) throw Exception(n + " should be positive.");
-    if (df < kMinDegreesOfFreedom)
-      throw Exception(n + " < 1e-300: degrees of freedom below 1e-300 are not supported.");
-    if (df > kMaxDegreesOfFreedom)
-      throw Exception(n + " > 1e10: degrees of freedom above 1e10 are not supported.");
+    if (df < kMinDegreesOfFreedom) throw Exception(n + " < 1e-300: degrees of freedom below 1e-300 are not supported.");
+    if (df > kMaxDegreesOfFreedom) throw Exception(n + " > 1e10: degrees of freedom above 1e10 are not supported.");
     return df;
   }
 
@@ -133,8 +140,16 @@ class FDistribution {
   // side after the first step; Halley's correction is taken only while it
   // stays within a factor of two of Newton's step. The start solves the
   // closed-form tail T ~ e^H / (Z r), r = (|H'| + sqrt(H'^2 + 8 |H''| / pi)) / 2,
-  // by a few Newton steps on elementary functions. Iterates are kept in
-  // [-kLimit, kLimit]; the search ends after 60 steps at most.
+  // by a few Newton steps on elementary functions. Where the start lands on the
+  // far, flat side of the distribution (tiny degrees of freedom), the tail's
+  // slope there underflows to 0 and the Newton step is not finite; the iterate
+  // then moves a step of max(1, |x|) towards the target's side and goes on.
+  // Iterates are kept in [-kLimit, kLimit]. The search stops once |g| is below
+  // 1e-10 (1e-5 after a Halley step, whose next error is the cube of it) or x
+  // no longer moves: within the targets' range (down to 1e-300, so |H| below
+  // about 700) the rounding of g stays far below 1e-10, so one of them is
+  // always reached, within 18 steps in millions of random inputs. Raises
+  // Exception after kMaxSteps steps without it, which no input is known to do.
   double solve(double target, bool upper) const {
     const double lnTarget = std::log(target);
     const double toward = upper ? -1.0 : 1.0;  // the sign of d ln T / dx
@@ -147,16 +162,16 @@ class FDistribution {
     // Near the median the mode is as good a start as any; further out the
     // closed form is close.
     for (int i = 0; i < 8 && target < 1e-2; ++i) {
-      const LogFQuadrature::Point p = tails_.at(x);
-      const double r =
-          0.5 * (std::fabs(p.D) + std::sqrt(p.D * p.D + 8.0 / kPi * tails_.curvature(p.D)));
+      const typename Quadrature::Point p = tails_.at(x);
+      const double r = 0.5 * (std::fabs(p.D) + std::sqrt(p.D * p.D + 8.0 / kPi * tails_.curvature(p.D)));
       const double step = (p.H - lnZ - std::log(r) - lnTarget) / (toward * r);
       if (!std::isfinite(step)) break;
       x = std::clamp(x - step, -kLimit, kLimit);
       if (std::fabs(step) * r < 1e-2) break;
     }
-    for (int i = 0; i < 60; ++i) {
-      const LogFQuadrature::Point p = tails_.at(x);
+    for (int i = 0;; ++i) {
+      if (i == kMaxSteps) throw Exception("The quantile search did not converge.");
+      const typename Quadrature::Point p = tails_.at(x);
       const LogValue T = tails_.tail(p, upper);
       const double lnT = T.log;
       if (i == 0) lnZ = (T + tails_.tail(p, !upper)).log;
@@ -170,21 +185,22 @@ class FDistribution {
       double step = halley ? newton * factor : newton;
       if (!std::isfinite(step)) step = toward * (g > 0.0 ? 1.0 : -1.0) * std::fmax(1.0, std::fabs(x));
       const double next = std::clamp(x - step, -kLimit, kLimit);
-      if (next == x) break;  // at a limit, pushed beyond it
+      if (next == x) break;  // converged to x's last ulp, or held at a limit
       x = next;
-      if ((halley && std::fabs(g) < 1e-5) || std::fabs(g) < 1e-10 ||
-          std::fabs(step) <= 1e-16 * std::fmax(1.0, std::fabs(x)))
-        break;
+      if ((halley && std::fabs(g) < 1e-5) || std::fabs(g) < 1e-10) break;
     }
     if (x > kLogLargestQuantile) throw QuantileOverflow();
     return std::exp(x);
   }
 
+  static constexpr int kMaxSteps = 60;
   static constexpr double kLogLargestQuantile = 709.0895657128241;  // ln(DBL_MAX / 2)
   // Iterates stay in [-kLimit, kLimit]: e^x is 0 or overflows well inside it,
   // and beyond it H and ln T would be too large to leave their difference any
   // digits.
   static constexpr double kLimit = 2000.0;
 };
+
+using FDistribution = BasicFDistribution<>;
 
 }  // namespace morvith

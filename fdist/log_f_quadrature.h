@@ -4,44 +4,14 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 
+#include "fdist/detail/log_value.h"
 #include "integration/fixed_gl.h"
 
 namespace morvith {
-
-// L(y) = log1p(y) - y for y >= -1, to a few ulps and without cancellation.
-// For |y| < 1/2, with u = y / (2 + y), L = -y u + 2 u^3 (1/3 + u^2/5 + u^4/7 + ...),
-// the series cut where its next term is below 1e-17 of the sum (3 to 18 terms,
-// by the size of u^2, in Horner's form); otherwise log1p(y) - y, which cancels
-// little there. L(-1) = -inf; NaN gives NaN.
-inline double log1pmx(double y) {
-  if (!(std::fabs(y) < 0.5)) return std::log1p(y) - y;
-  static constexpr double kOdd[18] = {1.0 / 3,  1.0 / 5,  1.0 / 7,  1.0 / 9,  1.0 / 11, 1.0 / 13,
-                                      1.0 / 15, 1.0 / 17, 1.0 / 19, 1.0 / 21, 1.0 / 23, 1.0 / 25,
-                                      1.0 / 27, 1.0 / 29, 1.0 / 31, 1.0 / 33, 1.0 / 35, 1.0 / 37};
-  const double u = y / (2.0 + y);
-  const double u2 = u * u;  // at most 1/9
-  const int terms = u2 < 1e-6 ? 3 : u2 < 1e-4 ? 5 : u2 < 1e-2 ? 9 : 18;
-  double sum = kOdd[terms - 1];
-  for (int k = terms - 2; k >= 0; --k) sum = sum * u2 + kOdd[k];
-  return -y * u + 2.0 * u * u2 * sum;
-}
-
-// The logarithm of a positive quantity too large or too small for a double:
-// value = exp(log). Tails and integrals are carried this way so that nothing
-// underflows before the end.
-struct LogValue {
-  double log;
-};
-
-// The sum of two such quantities, without leaving the logarithms.
-inline LogValue operator+(LogValue x, LogValue y) {
-  const double top = std::max(x.log, y.log);
-  if (top == -std::numeric_limits<double>::infinity()) return x;
-  return {top + std::log(std::exp(x.log - top) + std::exp(y.log - top))};
-}
 
 // Both tails at one point, each to full relative accuracy.
 struct Tails {
@@ -49,13 +19,24 @@ struct Tails {
   double upper;  // P(X > F)
 };
 
+// How the quadrature reports its work. NoCount, the default, does nothing and
+// takes no space; EvaluationCount counts the density evaluations, so that tests
+// and benchmarks can hold the stated costs without timing anything.
+struct NoCount {
+  void operator()() const noexcept {}
+};
+struct EvaluationCount {
+  mutable long evaluations = 0;
+  void operator()() const noexcept { ++evaluations; }
+};
+
 // With a = df1/2, b = df2/2 and x = ln F, the density of ln F is C e^H(x) with
 //   H(x) = a L(y1) + b L(y2),  y1 = z/zs - 1,  y2 = w/ws - 1,
 // z = a e^x / (a e^x + b), w = 1 - z, zs = a/(a+b), ws = b/(a+b) (the linear
 // parts of a ln(z/zs) + b ln(w/ws) cancel exactly, so nothing large cancels
 // near the mode for any size of a and b). H is strictly concave with its
-// maximum H(0) = 0 at F = 1; H'(x) = -D with D = (a+b)(z - zs), running from a
-// (x -> -inf) to -b (x -> +inf), and -H''(x) = (a+b) z w, largest at the knee
+// maximum H(0) = 0 at F = 1; H'(x) = -D with D = (a+b)(z - zs), running from -a
+// (x -> -inf) to b (x -> +inf), and -H''(x) = (a+b) z w, largest at the knee
 // x = ln(b/a) where z = 1/2. Beyond the cut-offs knee -+ (ln(a+b) + 39.2) H is
 // linear to within 1e-17, so the tails beyond them are closed.
 //
@@ -64,85 +45,112 @@ struct Tails {
 // stretch's high end, with one fixed 24-point Gauss-Legendre rule per panel.
 // A panel may fall by at most 40 in H (bounded from the slope and the largest
 // curvature on it), bends by at most 80 (curvature times length squared) and
-// is at most max(10, half its distance to the knee) long,
-// since e^H has its nearest singularities at knee +- i pi. A stretch stops
-// once H is 38 below the largest value of the tail (e^-38 = 3.1e-17).
+// is at most max(10, half its distance to the knee) long, since e^H has its
+// nearest singularities at knee +- i pi. A stretch stops once H is 38 below the
+// largest value of the tail (e^-38 = 3.1e-17 of it). The bounds come from the
+// 24-point rule's relative error on one panel (tests/test_integrator.cpp):
+//   e^(-c t) on [0, 1]:        c = 40: 7.9e-17,  c = 60: 1.5e-14,  c = 80: 2.1e-11
+//   e^(-B t^2 / 2) on [-1/2, 1/2]:  B = 80: 3.0e-16,  B = 160: 1.1e-10
+// so a fall of 40 and a bend of 80 keep every panel at rounding level, and
+// twice either costs digits.
+//
 // Accuracy: within about 1e-13 relative for tails down to 1e-300 and beyond
-// (measured against mpmath at 60 digits, and against a plan of four times
-// shorter panels on 80,000 inputs), plus what the rounding of x itself brings:
+// (measured against mpmath at 60 digits; a plan of four times shorter panels
+// agrees to 2e-13 beyond the rounding below on 80,000 random inputs over the
+// whole range, tests/test_log_f_quadrature.cpp with FDIST_PLAN_CASES=80000,
+// and 99.8 % of them to 1e-13), plus what the rounding of x itself brings:
 // x carries an absolute error of about 1.1e-16 |x|, which moves the tail by
-// |H'| times that, and H's own rounding grows with |H| in the far tails. Cost: both tails at a point, or one, at most about 250
-// density evaluations (about 180 at the median over ordinary degrees of
-// freedom); each evaluation is one exponential, one expm1 or exp, and a
-// logarithm only far from the mode. Preconditions: 1e-300 <= df1, df2 <= 1e10
-// (checked by FDistribution).
-class LogFQuadrature {
+// |H'| times that, and H's own rounding grows with |H| in the far tails.
+// Cost: both tails at a point, or one, at most about 250 density evaluations
+// (about 180 at the median over ordinary degrees of freedom); each evaluation
+// is one exponential, one expm1 or exp, and a logarithm only far from the mode.
+// Preconditions: 1e-300 <= df1, df2 <= 1e10 (checked by FDistribution); they
+// bound the curvature by (a+b)/4 <= 5e9, so every panel is at least 8e-9 long
+// and a stretch always advances (asserted).
+//
+// panelScale shortens every panel bound by that factor (fall and length
+// linearly, bend by its square); 1 is the plan above, and a smaller scale only
+// serves to check it.
+template <class Counter = NoCount>
+class BasicLogFQuadrature {
  public:
-  LogFQuadrature(double df1, double df2)
+  using LogValue = detail::LogValue;
+
+  BasicLogFQuadrature(double df1, double df2, double panelScale = 1.0)
       : a(0.5 * df1),
         b(0.5 * df2),
         knee(std::log(b) - std::log(a)),
         bBelowA(b < a),
         ratio(bBelowA ? b / a : a / b),
         lnRatio1p(std::log1p(ratio)),
-        cutLower(knee - std::max(std::log(a + b) + 39.2, 0.0)),
-        cutUpper(knee + std::max(std::log(a + b) + 39.2, 0.0)) {}
+        cutLower(knee - std::max(std::log(a + b) + kCutBeyondLog, 0.0)),
+        cutUpper(knee + std::max(std::log(a + b) + kCutBeyondLog, 0.0)),
+        maxFall(kMaxFall * panelScale),
+        maxBend(kMaxBend * panelScale * panelScale),
+        panelNearKnee(kPanelNearKnee * panelScale),
+        kneeFraction(kKneeFraction * panelScale) {}
 
   // The value of H and of D = -H' at x.
   struct Point {
     double x, H, D;
   };
 
+  // H and D at x. They are computed at -|x| for the mirrored pair (a, b) or
+  // (b, a), by H_{a,b}(x) = H_{b,a}(-x) and D_{a,b}(x) = -D_{b,a}(-x), so one
+  // case split serves both sides of the mode. On the side x <= 0, with p the
+  // half degrees of freedom of the numerator and q of the denominator:
+  //   D = p q (e^x - 1) / (p e^x + q),  y1 = D / p,  y2 = -D / q,
+  // formed by whichever way neither overflows nor cancels: through
+  // y1 = -(1 - e^x) / (1 + (p/q) e^x) when q >= p, through
+  // y2 = (1 - e^x) / (e^x + q/p) when q < p, and through the knee when even
+  // that sum e^x + q/p is too near the subnormal range to keep its digits.
   Point at(double x) const {
-    // e^x - 1 and e^x (for x <= 0), or 1 - e^-x and e^-x (for x > 0), each to
-    // full relative accuracy with one transcendental call.
-    const bool positive = x > 0.0;
-    double E, om;  // E = e^-|x|, om = 1 - E
-    if (std::fabs(x) < 0.5) {
-      om = -std::expm1(-std::fabs(x));
+    count();
+    const bool mirrored = x > 0.0;
+    const double p = mirrored ? b : a, q = mirrored ? a : b;
+    const bool qBelowP = mirrored ? !bBelowA : bBelowA;
+    const double u = mirrored ? -x : x;  // u <= 0
+    const double uKnee = mirrored ? -knee : knee;
+    // E = e^u and om = 1 - E, each to full relative accuracy with one
+    // transcendental call.
+    double E, om;
+    if (u > -0.5) {
+      om = -std::expm1(u);
       E = 1.0 - om;
     } else {
-      E = std::exp(-std::fabs(x));
+      E = std::exp(u);
       om = 1.0 - E;
     }
-    // D, y1 and y2 by whichever form neither overflows nor cancels.
+    const bool viaKnee = qBelowP && !(E + ratio > kSmallestSum);
     double D, y1, y2;
-    if (!positive) {
-      // D = a b (e^x - 1) / (a e^x + b)
-      if (!bBelowA) {
-        y1 = -om / (ratio * E + 1.0);
-        D = a * y1;
-        y2 = -ratio * y1;
-      } else if (E + ratio > 1e-290) {
-        y2 = om / (E + ratio);
-        D = -b * y2;
-        y1 = -ratio * y2;
-      } else {
-        D = -a * om / (1.0 + std::exp(x - knee));
-        y1 = D / a;
-        y2 = -D / b;
-      }
+    if (!qBelowP) {
+      y1 = -om / (ratio * E + 1.0);
+      D = p * y1;
+      y2 = -ratio * y1;
+    } else if (!viaKnee) {
+      y2 = om / (E + ratio);
+      D = -q * y2;
+      y1 = -ratio * y2;
     } else {
-      if (bBelowA) {
-        y2 = -om / (1.0 + ratio * E);
-        D = -b * y2;
-        y1 = -ratio * y2;
-      } else if (ratio + E > 1e-290) {
-        y1 = om / (ratio + E);
-        D = a * y1;
-        y2 = -ratio * y1;
-      } else {
-        D = b * om / (1.0 + std::exp(knee - x));
-        y1 = D / a;
-        y2 = -D / b;
-      }
+      D = -p * om / (1.0 + std::exp(u - uKnee));
+      y1 = D / p;
+      y2 = -D / q;
     }
     const bool series1 = std::fabs(y1) < 0.5, series2 = std::fabs(y2) < 0.5;
-    double G = 0.0;  // ln((a e^x + b) / (a + b)) = -ln(w/ws) = x - ln(z/zs)
-    if (!series1 || !series2) G = logMeanRatio(x, positive, E);
-    const double termA = series1 ? a * log1pmx(y1) : a * (x - G) - D;
-    const double termB = series2 ? b * log1pmx(y2) : -b * G + D;
-    return {x, termA + termB, D};
+    // G = ln((p e^u + q) / (p + q)) = -ln(w/ws) = u - ln(z/zs), needed only
+    // where a term is far from the mode.
+    double G = 0.0;
+    if (!series1 || !series2) {
+      if (!qBelowP)
+        G = std::log1p(ratio * E) - lnRatio1p;
+      else if (!viaKnee)
+        G = std::log(E + ratio) - lnRatio1p;
+      else
+        G = uKnee + softplus(u - uKnee) - lnRatio1p;
+    }
+    const double termP = series1 ? p * detail::log1pmx(y1) : p * (u - G) - D;
+    const double termQ = series2 ? q * detail::log1pmx(y2) : -q * G + D;
+    return {x, termP + termQ, mirrored ? -D : D};
   }
 
   // The integral of e^H over (-inf, x] (upper = false) or [x, inf) (upper =
@@ -173,8 +181,7 @@ class LogFQuadrature {
     // or the point it is no breakpoint, so no stretch is needlessly short.
     const bool kneeApart = std::fabs(knee) > kKneeMerge && std::fabs(knee - x) > kKneeMerge;
     for (double inner : {std::min(0.0, knee), std::max(0.0, knee)})
-      if ((inner == 0.0 || kneeApart) && inner > breaks[n - 1] && inner < std::min(hi, cutUpper))
-        breaks[n++] = inner;
+      if ((inner == 0.0 || kneeApart) && inner > breaks[n - 1] && inner < std::min(hi, cutUpper)) breaks[n++] = inner;
     breaks[n++] = std::min(hi, cutUpper);
     for (int i = 0; i + 1 < n; ++i) {
       const double u = breaks[i], v = breaks[i + 1];
@@ -208,37 +215,78 @@ class LogFQuadrature {
   // The curvature -H'' from D: (a + D)(b - D) / (a + b) = (a+b) z w.
   double curvature(double D) const { return std::max((a + D) * (b - D) / (a + b), 0.0); }
 
+  // The evaluations so far, where Counter counts them.
+  const Counter& counter() const { return count; }
+
   double a, b;  // half degrees of freedom
 
  private:
   static constexpr double kInf = std::numeric_limits<double>::infinity();
-  static constexpr double kMaxBend = 80.0;     // curvature times length squared
-  static constexpr double kMaxFall = 40.0;     // of H over one panel
-  static constexpr double kNegligible = 38.0;  // below the tail's largest H
+  // The panel bounds and the stop, justified by the table above.
+  static constexpr double kMaxBend = 80.0;        // curvature times length squared
+  static constexpr double kMaxFall = 40.0;        // of H over one panel
+  static constexpr double kNegligible = 38.0;     // below the tail's largest H
   static constexpr double kPanelNearKnee = 10.0;  // longest panel within 20 of the knee
+  static constexpr double kKneeFraction = 0.5;    // further out: half the distance to the knee
+  // A knee this close to the mode or the point is no breakpoint of its own.
   static constexpr double kKneeMerge = 0.5;
+  // Beyond knee +- (ln(a+b) + 39.2) the curvature (a+b) z w is below e^-39.2
+  // (a+b) of its size at the knee's scale, so H is linear to within 1e-17.
+  static constexpr double kCutBeyondLog = 39.2;
+  // Below this, e^x + q/p is too near the subnormal range (2.2e-308) for its
+  // quotient and logarithm to keep full relative digits once multiplied by
+  // half degrees of freedom up to 5e9; D and G are then formed through the
+  // knee, e^(x - knee), which never underflows there.
+  static constexpr double kSmallestSum = 1e-290;
 
-  double knee;       // ln(b/a)
+  double knee;  // ln(b/a)
   bool bBelowA;
   double ratio;      // min(b/a, a/b)
   double lnRatio1p;  // ln(1 + ratio)
   double cutLower, cutUpper;
+  double maxFall, maxBend, panelNearKnee, kneeFraction;  // the plan, scaled
+  [[no_unique_address]] Counter count;
 
   static double softplus(double t) {  // ln(1 + e^t)
     return std::max(t, 0.0) + std::log1p(std::exp(-std::fabs(t)));
   }
 
-  // ln((a e^x + b) / (a + b)) from E = e^-|x|, with one logarithm where the
-  // sum stays a normal double, through the knee otherwise.
-  double logMeanRatio(double x, bool positive, double E) const {
-    if (!positive) {
-      if (!bBelowA) return std::log1p(ratio * E) - lnRatio1p;
-      if (E + ratio > 1e-290) return std::log(E + ratio) - lnRatio1p;
-    } else {
-      if (bBelowA) return x + std::log1p(ratio * E) - lnRatio1p;
-      if (ratio + E > 1e-290) return x + std::log(ratio + E) - lnRatio1p;
+  // The longest step d from a point of slope |H'| = slope and curvature here
+  // towards the knee whose fall stays below maxFall and whose bend stays below
+  // maxBend. The curvature grows by at most e^d on the way (and never exceeds
+  // (a+b)/4), so the fall is at most slope d + M (e^d - 1 - d), whose root is
+  // found by Newton's method from above (a convex function): ln(2 + 2 maxFall
+  // / M) and the quadratic step both lie above it, and from above Newton's
+  // iterates stay above the root until they reach it, within a few steps.
+  // Every point between the mode and the knee has a curvature of at least
+  // ab/(a+b) >= 2.5e-301, so 2 maxFall / M and M e^d stay finite and the
+  // iterates reach the 1 % margin within a few steps (asserted; never missed
+  // in millions of random inputs). Should they not, the step is the bound
+  // that holds for the largest curvature anywhere, never a NaN.
+  double stepTowardKnee(double slope, double here, double quadraticStep) const {
+    const double cap = 0.25 * (a + b);
+    const double global = std::min(fallStep(slope, cap), std::sqrt(maxBend / cap));
+    double d = std::min(quadraticStep, std::log(2.0 + 2.0 * maxFall / here));
+    bool feasible = false;
+    for (int i = 0; i < 12 && !feasible; ++i) {
+      const double grow = std::expm1(d);
+      const double excess = slope * d + here * (grow - d) - maxFall;
+      feasible = excess <= 0.01 * maxFall;
+      if (!feasible) d -= excess / (slope + here * grow);
     }
-    return (bBelowA ? knee : 0.0) + softplus(x - knee) - lnRatio1p;
+    assert(feasible && "Newton's iterates from above always reach the fall bound");
+    if (!feasible) return global;
+    // The bend M e^d d^2 <= maxBend: d + 2 ln d - ln(maxBend / M) is concave
+    // and increasing, so a Newton step from above lands below its root: the
+    // step then satisfies both bounds.
+    const double target = std::log(maxBend / here);
+    if (d + 2.0 * std::log(d) > target) d -= (d + 2.0 * std::log(d) - target) / (1.0 + 2.0 / d);
+    return std::max(d, global);
+  }
+
+  // The longest step whose fall slope d + M d^2 / 2 stays below maxFall.
+  double fallStep(double slope, double M) const {
+    return 2.0 * maxFall / (slope + std::sqrt(slope * slope + 2.0 * maxFall * M));
   }
 
   // The integral of e^(H - top) from s.x to end, where H falls from s.x on.
@@ -250,43 +298,19 @@ class LogFQuadrature {
       const double slope = std::fabs(s.D);
       const double distance = std::fabs(knee - s.x);
       const bool towardKnee = (knee - s.x) * dir > 0.0;
-      // Longest step d whose fall stays below kMaxFall. Away from the knee the
-      // curvature falls, so the fall is at most slope d + M d^2 / 2 with M its
-      // value here; towards it the curvature grows by at most e^d (and never
-      // exceeds (a+b)/4), so the fall is also at most slope d + M (e^d - 1 - d),
-      // whose root is found by Newton's method from above (a convex function).
+      // Away from the knee the curvature falls, so the fall is at most
+      // slope d + M d^2 / 2 with M its value here. The curvature M also bounds
+      // the length by sqrt(maxBend / M): where H turns from flat to steep
+      // within one panel, the fall alone would allow a panel on which e^H is
+      // far from any polynomial.
       const double here = curvature(s.D);
-      auto quadratic = [slope](double M) {
-        return 2.0 * kMaxFall / (slope + std::sqrt(slope * slope + 2.0 * kMaxFall * M));
-      };
-      // The curvature M on a step also bounds its length by sqrt(kMaxBend / M):
-      // where H turns from flat to steep within one panel, the fall alone
-      // would allow a panel on which e^H is far from any polynomial.
-      double step = std::min(quadratic(here), std::sqrt(kMaxBend / here));
-      if (towardKnee) {
-        // ln(2 + 2 kMaxFall / M) lies above the root, and so does the
-        // quadratic step; from above, Newton's iterates stay above the root
-        // of this convex function until they reach it.
-        double d = std::min(step, std::log(2.0 + 2.0 * kMaxFall / here));
-        bool feasible = false;
-        for (int i = 0; i < 12 && !feasible; ++i) {
-          const double grow = std::expm1(d);
-          const double excess = slope * d + here * (grow - d) - kMaxFall;
-          feasible = excess <= 0.01 * kMaxFall;
-          if (!feasible) d -= excess / (slope + here * grow);
-        }
-        // The bend M e^d d^2 <= kMaxBend: d + 2 ln d - ln(kMaxBend / M) is
-        // concave and increasing, so a Newton step from above lands below its
-        // root: the step then satisfies both bounds.
-        const double target = std::log(kMaxBend / here);
-        if (d + 2.0 * std::log(d) > target) d -= (d + 2.0 * std::log(d) - target) / (1.0 + 2.0 / d);
-        const double cap = 0.25 * (a + b);
-        const double global = std::min(quadratic(cap), std::sqrt(kMaxBend / cap));
-        step = feasible ? std::max(d, global) : global;
-      }
-      const double longest = std::max(kPanelNearKnee, 0.5 * distance);
-      step = std::min(step, longest);
+      double step = std::min(fallStep(slope, here), std::sqrt(maxBend / here));
+      if (towardKnee) step = stepTowardKnee(slope, here, step);
+      step = std::min(step, std::max(panelNearKnee, kneeFraction * distance));
       const double t = std::fabs(end - s.x) <= step ? end : s.x + dir * step;
+      // Every step is at least the global bound (8e-9 for a + b <= 1e10),
+      // far above an ulp of any x the stretches reach.
+      assert(t != s.x && "a panel of no length: degrees of freedom beyond 1e10?");
       sum += std::fabs(adapInt::gaussLegendre24(integrand, s.x, t));
       if (t == end) break;
       s = at(t);
@@ -295,5 +319,7 @@ class LogFQuadrature {
     return sum;
   }
 };
+
+using LogFQuadrature = BasicLogFQuadrature<>;
 
 }  // namespace morvith

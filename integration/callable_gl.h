@@ -37,13 +37,9 @@ class TAdaptiveGL {
     return s;
   }
 
-  void calcIntegral(double& s0, double a, double b) {
-    detail::refine(*f, acc, s0, a, b);
-  }
+  void calcIntegral(double& s0, double a, double b) { detail::refine(*f, acc, s0, a, b); }
 
-  double Gauss_Legendre(double a, double b) {
-    return detail::gauss_legendre(*f, a, b);
-  }
+  double Gauss_Legendre(double a, double b) { return detail::gauss_legendre(*f, a, b); }
 };
 
 }  // namespace adapInt

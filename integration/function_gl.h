@@ -43,8 +43,7 @@ class AdaptiveGL {
   static constexpr double kTolerance = 1e-14;
 
   Function stored() const {
-    if (func == nullptr)
-      throw std::logic_error("AdaptiveGL: no function has been given to integral()");
+    if (func == nullptr) throw std::logic_error("AdaptiveGL: no function has been given to integral()");
     return func;
   }
 };

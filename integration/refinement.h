@@ -64,13 +64,11 @@ double gauss_legendre(F& f, double a, double b) {
 // itself for ever; it raises RefinementStalled instead, so every integration
 // that ends is unchanged in value and in the number of evaluations.
 template <Integrand F>
-void refine(F& f, double acc, double& s0, double a, double b,
-            bool parent_unsplittable = false) {
+void refine(F& f, double acc, double& s0, double a, double b, bool parent_unsplittable = false) {
   const double c = (a + b) * 0.5;
   double L = gauss_legendre(f, a, c);
   double R = gauss_legendre(f, c, b);
-  const bool agree = std::fabs((s0 - L) - R) < std::fabs(R + L) * acc ||
-                     std::fabs(R + L) + std::fabs(s0) < acc;
+  const bool agree = std::fabs((s0 - L) - R) < std::fabs(R + L) * acc || std::fabs(R + L) + std::fabs(s0) < acc;
   if (agree && std::fabs(b - a) < 1.0) {
     s0 = R + L;
     return;

@@ -171,8 +171,7 @@ TEST_F(ActionsTest, CommaLocaleReadsAndWritesTheComma) {
   EXPECT_EQ(Varnholt::computeP("2", "2", "1").toStdString(), "0,50000");
   EXPECT_EQ(Varnholt::computeF("10", "10", "0,5").toStdString(), "1,00000");
   EXPECT_EQ(Varnholt::computeP("2", "2", "3,0").toStdString(), "0,75000");
-  EXPECT_EQ(Varnholt::computeP("1,5e1", "2", "1").toStdString(),
-            Varnholt::computeP("15", "2", "1").toStdString());
+  EXPECT_EQ(Varnholt::computeP("1,5e1", "2", "1").toStdString(), Varnholt::computeP("15", "2", "1").toStdString());
   EXPECT_EQ(errorOf([] { Varnholt::computeP("1,5", "2", "1"); }), "Error: df1 < 2.0...");
   EXPECT_EQ(errorOf([] { Varnholt::computeP("2", "2", "1.000,5"); }),
             "Input error: The F field does not hold a number: \"1.000,5\".");
@@ -194,7 +193,14 @@ namespace {
 
 // The full answer behind each press, as its tooltip shows it.
 TEST_F(ActionsTest, DetailHoldsTheFullAnswer) {
-  struct Case { const char* locale; bool quantile; const char* df1; const char* df2; const char* x; const char* detail; };
+  struct Case {
+    const char* locale;
+    bool quantile;
+    const char* df1;
+    const char* df2;
+    const char* x;
+    const char* detail;
+  };
   const Case cases[] = {
       {"C", false, "5", "10", "50", "P(X > F) = 9.4023e-07\nP(X <= F) = 0.9999990598"},
       {"C", false, "5", "10", "1e6", "P(X > F) = 3.7537e-28\nP(X <= F) = 1.000000000"},
@@ -216,7 +222,12 @@ TEST_F(ActionsTest, DetailHoldsTheFullAnswer) {
 // rule allows it, and says so before any integration.
 TEST(PressMethod, RuleAndBitForBitDirectQuadrature) {
   using Varnholt::Method;
-  struct Case { const char* why; double df1, df2, x; bool quantile; Method method; };
+  struct Case {
+    const char* why;
+    double df1, df2, x;
+    bool quantile;
+    Method method;
+  };
   const Case cases[] = {
       {"ordinary", 5, 10, 3.3258, false, Method::DirectQuadrature},
       {"ordinary", 3, 30, 0.5, false, Method::DirectQuadrature},
@@ -237,7 +248,8 @@ TEST(PressMethod, RuleAndBitForBitDirectQuadrature) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    const Method method = c.quantile ? Varnholt::methodForF(c.df1, c.df2, c.x) : Varnholt::methodForP(c.df1, c.df2, c.x);
+    const Method method =
+        c.quantile ? Varnholt::methodForF(c.df1, c.df2, c.x) : Varnholt::methodForP(c.df1, c.df2, c.x);
     EXPECT_EQ(method, c.method);
     if (c.df1 < 2) continue;
     const morvith::FDistribution f(c.df1, c.df2);

@@ -59,7 +59,10 @@ TEST(TBisection, ExactHitAtTheFirstMidpointMovesTheLowerBound) {
 
 TEST(TBisection, BracketErrorAfterTwoEvaluationsLeavesRootUntouched) {
   std::vector<double> points;
-  auto f = [&points](double x) { points.push_back(x); return x; };
+  auto f = [&points](double x) {
+    points.push_back(x);
+    return x;
+  };
   double root = 42;
   try {
     morvith::TBisection(f, 1, 5, 0, 1, root, 1e-12);

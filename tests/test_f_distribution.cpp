@@ -24,10 +24,13 @@ TEST(CCumF, TenTenIsSymmetricAboutOne) {
 
 TEST(CCumF, DfOneOfTwoMatchesItsClosedForm) {
   // P = 1 - (1 + 2F/df2)^(-df2/2) for df1 = 2.
-  struct Case { double df2, F; const char* shown; };
-  const Case cases[] = {{10, 1, "0.59812"},  {4, 3, "0.84000"},    {2, 1, "0.50000"},
-                        {2, 3, "0.75000"},   {5.5, 0.3, nullptr},  {30, 2.5, nullptr},
-                        {7, 1e-6, nullptr},  {2, 0.999, nullptr},  {200, 0.01, nullptr}};
+  struct Case {
+    double df2, F;
+    const char* shown;
+  };
+  const Case cases[] = {{10, 1, "0.59812"}, {4, 3, "0.84000"},   {2, 1, "0.50000"},
+                        {2, 3, "0.75000"},  {5.5, 0.3, nullptr}, {30, 2.5, nullptr},
+                        {7, 1e-6, nullptr}, {2, 0.999, nullptr}, {200, 0.01, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.df2);
     SCOPED_TRACE(c.F);
@@ -43,10 +46,12 @@ TEST(CCumF, DfOneOfTwoMatchesItsClosedForm) {
 }
 
 TEST(CCumF, ShownValuesOfTheCalculator) {
-  struct Case { double df1, df2, F; const char* shown; };
-  const Case cases[] = {{5, 10, 3.3258, "0.95000"}, {4, 12, 3.26, "0.95004"},
-                        {3, 30, 0.5, "0.31488"},    {5, 10, 1e-6, "0.00000"},
-                        {10, 20, 1, "0.52450"},     {5, 10, 100, "1.00000"}};
+  struct Case {
+    double df1, df2, F;
+    const char* shown;
+  };
+  const Case cases[] = {{5, 10, 3.3258, "0.95000"}, {4, 12, 3.26, "0.95004"}, {3, 30, 0.5, "0.31488"},
+                        {5, 10, 1e-6, "0.00000"},   {10, 20, 1, "0.52450"},   {5, 10, 100, "1.00000"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     morvith::CCum_F cum(c.df1, c.df2);
@@ -54,31 +59,64 @@ TEST(CCumF, ShownValuesOfTheCalculator) {
   }
 }
 
-TEST(CCumF, AgreesWithBoostMathWhereQuadratureIsAccurate) {
-  const double df1s[] = {2, 3, 4.5, 5, 8, 12, 15, 20};
-  const double df2s[] = {4, 7.5, 10, 30, 100, 200};
-  const double Fs[] = {1e-3, 0.05, 0.5, 1, 1.7, 4, 20, 150, 1000};
+TEST(CCumF, AgreesWithBoostMathOverTheCalculatorsDirectRange) {
+  // Every whole df1 the press rule sends to the direct quadrature (2 to 12,
+  // to 30 with df2 >= 10), even df2 from 2 to 100 and F up to 64. The error is
+  // 1e-13 relative where the integral is well above the integrator's absolute
+  // floor of 1e-14, and within a few 1e-16 absolute below it (29 and 30
+  // numerator degrees of freedom at F = 0.2, where P is 3e-4).
+  const double df1s[] = {2, 3, 4, 5, 7, 8, 11, 12, 13, 20, 29, 30};
+  const double df2s[] = {2, 4, 10, 30, 100};
+  const double Fs[] = {0.05, 0.2, 0.5, 1, 1.7, 4, 20, 64};
   for (double df1 : df1s)
     for (double df2 : df2s) {
+      if (df1 > 12 && df2 < 10) continue;
       morvith::CCum_F cum(df1, df2);
       for (double F : Fs) {
         const double want = boostCdf(df1, df2, F);
         const double got = cum(F);
-        EXPECT_NEAR(got, want, 1e-10) << "df1 " << df1 << " df2 " << df2 << " F " << F;
+        EXPECT_NEAR(got, want, 1e-13 * want + 3e-16)
+            << "df1 " << df1 << " df2 " << df2 << " F " << F << ": relative " << (got - want) / want;
       }
     }
+  // Far below the body the error is the absolute floor's, not relative.
   EXPECT_NEAR(morvith::CCum_F(5, 10)(1e-6), boostCdf(5, 10, 1e-6), 1e-20);
 }
 
+TEST(CCumF, EvaluationsOfOneCall) {
+  // Pinned from this integrator as built: the direct quadrature is promised bit
+  // for bit with its evaluation counts, so a change of its rule or tolerance
+  // shows here. A call at F >= 1 costs at least 36 * 2^ceil(log2 F).
+  struct Case {
+    double df1, df2, F;
+    long evaluations;
+  };
+  const Case cases[] = {{5, 10, 3.3258, 810}, {30, 10, 60, 2430}, {2, 4, 0.5, 54}, {12, 100, 1.5, 126}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.F);
+    Counting f{morvith::CF0{c.df1, c.df2}};
+    morvith::CCum_F::integralTo(f, c.F);
+    EXPECT_EQ(f.calls, c.evaluations);
+  }
+}
+
 TEST(CCumF, NormalisingIntegralCosts) {
-  struct Case { double df1, df2; long evaluations; };
+  // The counts are pinned from the integrator as built (see EvaluationsOfOneCall);
+  // the coefficient is checked against its closed form
+  // 1 / integral = 1 / ((df2/df1)^(df1/2) B(df1/2, df2/2)).
+  struct Case {
+    double df1, df2;
+    long evaluations;
+  };
   const Case cases[] = {{10, 10, 234}, {5, 10, 846}, {3, 30, 5418}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.evaluations);
     Counting g{morvith::CF0tan(c.df1, c.df2)};
     const double total = morvith::CCum_F::totalIntegral(g);
     EXPECT_EQ(g.calls, c.evaluations);
-    EXPECT_EQ(1.0 / total, morvith::CCum_F(c.df1, c.df2).coef);
+    const double closed = std::pow(c.df2 / c.df1, c.df1 / 2) * std::beta(c.df1 / 2, c.df2 / 2);
+    EXPECT_NEAR(total, closed, 1e-13 * closed);
+    EXPECT_NEAR(morvith::CCum_F(c.df1, c.df2).coef, 1.0 / closed, 1e-13 / closed);
   }
 }
 
@@ -100,9 +138,9 @@ TEST(CF0, DensityAndItsTangentForm) {
   morvith::CF0 f{4, 6};
   // x (1 + 2x/3)^-5 at x = 1.5: 1.5 * 2^-5.
   EXPECT_NEAR(f(1.5), 1.5 / 32, 1e-16);
+  // At t = atan 1.5: f(1.5) / cos^2 t = (1.5 / 32) (1 + 1.5^2) = 0.15234375.
   morvith::CF0tan g(4, 6);
-  const double t = 0.7;
-  EXPECT_NEAR(g(t), f(std::tan(t)) / (std::cos(t) * std::cos(t)), 1e-16);
+  EXPECT_NEAR(g(std::atan(1.5)), 0.15234375, 2e-16);
   EXPECT_EQ(morvith::sqr(-3.0), 9.0);
 }
 

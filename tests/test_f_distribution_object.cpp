@@ -32,13 +32,6 @@ void expectRelative(double got, double want, double rel, const char* what) {
       << what << ": relative " << (got - want) / want << ", tolerance " << rel;
 }
 
-// The tail changes by |d ln T / d ln F| ulps for a 1-ulp change of F, so
-// that many ulps of doubt are the input's, not the method's.
-double tailTolerance(const CdfRow& r, double tail) {
-  const double sensitivity = r.density * r.F / tail;
-  return 1e-13 + 4e-16 * sensitivity;
-}
-
 TEST(FDistribution, BothTailsAndTheDensityMatchTheReferenceTable) {
   for (const CdfRow& r : kCdfRows) {
     SCOPED_TRACE(name(r.df1, r.df2, r.F));
@@ -46,9 +39,10 @@ TEST(FDistribution, BothTailsAndTheDensityMatchTheReferenceTable) {
     const morvith::Tails t = f.both(r.F);
     EXPECT_EQ(t.lower, f.cdf(r.F));
     EXPECT_EQ(t.upper, f.upperTail(r.F));
-    for (auto [got, want, what] : {std::tuple{t.lower, r.P, "lower tail"}, std::tuple{t.upper, r.Q, "upper tail"}}) {
+    for (auto [got, want, sensitivity, what] : {std::tuple{t.lower, r.P, r.sensitivityP, "lower tail"},
+                                                std::tuple{t.upper, r.Q, r.sensitivityQ, "upper tail"}}) {
       if (want >= 1e-300) {
-        expectRelative(got, want, tailTolerance(r, want), what);
+        expectRelative(got, want, tailTolerance(1e-13, sensitivity, r.F), what);
       } else {
         EXPECT_LE(got, 1e-300) << what;
       }
@@ -57,8 +51,7 @@ TEST(FDistribution, BothTailsAndTheDensityMatchTheReferenceTable) {
       EXPECT_EQ(fiveDecimals(t.lower), r.shown);
     }
     if (r.density >= std::numeric_limits<double>::min() && r.density < 1e300) {
-      expectRelative(f.pdf(r.F), r.density, 1e-13 + 4e-16 * std::fabs(std::log(r.F)) * (r.df1 + r.df2),
-                     "density");
+      expectRelative(f.pdf(r.F), r.density, 1e-13 + 4e-16 * std::fabs(std::log(r.F)) * (r.df1 + r.df2), "density");
     }
   }
 }
@@ -90,8 +83,7 @@ TEST(FDistribution, TheFTestOfTheCalculatorsUsers) {
   EXPECT_EQ(f.cdf(1e60) + f.upperTail(1e60), 1.0);
   // F(1, n) is the square of Student's t with n degrees of freedom: the 5 %
   // critical value for n = 10 is t = 2.228138851986274 (closed form via t).
-  EXPECT_NEAR(morvith::FDistribution(1, 10).upperQuantile(0.05), 2.228138851986274 * 2.228138851986274,
-              1e-12 * 4.96);
+  EXPECT_NEAR(morvith::FDistribution(1, 10).upperQuantile(0.05), 2.228138851986274 * 2.228138851986274, 1e-12 * 4.96);
 }
 
 TEST(FDistribution, EdgesOfTheDomain) {
@@ -117,7 +109,10 @@ TEST(FDistribution, EdgesOfTheDomain) {
   EXPECT_EQ(d.upperQuantile(0.0), kInf);
   EXPECT_EQ(d.upperQuantile(1.0), 0.0);
 
-  struct Bad { double df1, df2; const char* message; };
+  struct Bad {
+    double df1, df2;
+    const char* message;
+  };
   const Bad bad[] = {
       {0, 3, "df1 should be positive."},
       {-1, 3, "df1 should be positive."},
@@ -153,7 +148,9 @@ TEST(FDistribution, QuantileBeyondTheLargestDoubleIsReported) {
 
 TEST(FDistribution, MeanAndVariance) {
   // Closed forms: mean df2/(df2-2), variance 2 df2^2 (df1+df2-2) / (df1 (df2-2)^2 (df2-4)).
-  struct Case { double df1, df2, mean, variance; };
+  struct Case {
+    double df1, df2, mean, variance;
+  };
   const Case cases[] = {
       {5, 10, 1.25, 2.0 * 100 * 13 / (5.0 * 64 * 6)},
       {1, 5, 5.0 / 3, 2.0 * 25 * 4 / (1.0 * 9 * 1)},
@@ -175,27 +172,34 @@ TEST(FDistribution, MeanAndVariance) {
 }
 
 TEST(Log1pmx, HasNoCancellation) {
-  // Reference: the alternating series -y^2/2 + y^3/3 - ... in long double for
-  // small y, log1pl(y) - y in long double where nothing cancels.
+  // Reference: the alternating series -y^2/2 + y^3/3 - ... summed to 400
+  // terms in long double for |y| < 1/2 (it converges like 0.49^n), and
+  // log1pl(y) - y in long double beyond, where nothing cancels. The rows cover
+  // each of the four series lengths (|y| below about 2e-3, 2e-2, 0.2 and 1/2)
+  // and the direct form.
   auto series = [](long double y) {
     long double sum = 0, power = y;
-    for (int n = 2; n < 40; ++n) {
+    for (int n = 2; n < 400; ++n) {
       power *= -y;
       sum += power / n;
     }
     return static_cast<double>(sum);
   };
-  struct Case { double y; double want; };
-  const Case cases[] = {{1e-8, series(1e-8L)},   {-3e-5, series(-3e-5L)}, {1e-3, series(1e-3L)},
-                        {0.3, static_cast<double>(std::log1pl(0.3L) - 0.3L)},
-                        {-0.49, static_cast<double>(std::log1pl(-0.49L) + 0.49L)},
-                        {0.7, static_cast<double>(std::log1pl(0.7L) - 0.7L)}};
+  struct Case {
+    double y;
+    int terms;
+  };
+  const Case cases[] = {{1e-8, 3},  {-3e-5, 3}, {1e-3, 3}, {0.005, 5},  {-0.015, 5}, {0.05, 9},
+                        {-0.15, 9}, {0.19, 9},  {0.3, 18}, {-0.49, 18}, {0.49, 18}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.y);
-    EXPECT_NEAR(morvith::log1pmx(c.y), c.want, 4e-16 * std::fabs(c.want));
+    const double want = series(c.y);
+    EXPECT_NEAR(morvith::detail::log1pmx(c.y), want, 4e-16 * std::fabs(want)) << c.terms << " terms";
   }
-  EXPECT_EQ(morvith::log1pmx(-1.0), -kInf);
-  EXPECT_TRUE(std::isnan(morvith::log1pmx(kNaN)));
+  const double direct = static_cast<double>(std::log1pl(0.7L) - 0.7L);
+  EXPECT_NEAR(morvith::detail::log1pmx(0.7), direct, 4e-16 * std::fabs(direct));
+  EXPECT_EQ(morvith::detail::log1pmx(-1.0), -kInf);
+  EXPECT_TRUE(std::isnan(morvith::detail::log1pmx(kNaN)));
 }
 
 }  // namespace

@@ -47,8 +47,7 @@ class TestForm1 : public QObject {
     seen.clear();
     bool wait = true;
     QTimer::singleShot(0, this, [&] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-          box) {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box) {
         seen = box->text();
         QCOMPARE(box->windowTitle().trimmed(), QString());
         QCOMPARE(box->buttons().size(), 1);
@@ -66,7 +65,12 @@ class TestForm1 : public QObject {
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
   }
-  void cleanup() { form.reset(); }
+  // A test that sets a locale and fails part-way leaves it to this, so the
+  // next test starts in the C locale.
+  void cleanup() {
+    form.reset();
+    QLocale::setDefault(QLocale::c());
+  }
 
   void scalingByCell() {
     const QRect design(157, 29, 132, 23);
@@ -80,17 +84,28 @@ class TestForm1 : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QRect>("design");
     QTest::addColumn<double>("points");
-    QTest::newRow("label1") << "label1" << "df1 =" << QRect(98, 29, 42, 16) << 12.0;
-    QTest::newRow("label2") << "label2" << "df2 =" << QRect(98, 73, 42, 16) << 12.0;
-    QTest::newRow("label3") << "label3" << "F =" << QRect(111, 124, 30, 16) << 12.0;
-    QTest::newRow("label4") << "label4" << "p =" << QRect(111, 176, 29, 16) << 12.0;
-    QTest::newRow("textBoxDF1") << "textBoxDF1" << "" << QRect(157, 29, 132, 23) << 12.0;
-    QTest::newRow("textBoxDF2") << "textBoxDF2" << "" << QRect(157, 73, 132, 23) << 12.0;
-    QTest::newRow("textBoxF") << "textBoxF" << "" << QRect(157, 124, 132, 23) << 12.0;
-    QTest::newRow("textBoxP") << "textBoxP" << "" << QRect(157, 176, 132, 23) << 12.0;
-    QTest::newRow("buttonP") << "buttonP" << "F -> p" << QRect(51, 229, 100, 29) << 11.25;
-    QTest::newRow("buttonF") << "buttonF" << "p -> F" << QRect(221, 231, 100, 29) << 11.25;
-    QTest::newRow("buttonClose") << "buttonClose" << "close" << QRect(132, 282, 100, 29) << 11.25;
+    QTest::newRow("label1") << "label1"
+                            << "df1 =" << QRect(98, 29, 42, 16) << 12.0;
+    QTest::newRow("label2") << "label2"
+                            << "df2 =" << QRect(98, 73, 42, 16) << 12.0;
+    QTest::newRow("label3") << "label3"
+                            << "F =" << QRect(111, 124, 30, 16) << 12.0;
+    QTest::newRow("label4") << "label4"
+                            << "p =" << QRect(111, 176, 29, 16) << 12.0;
+    QTest::newRow("textBoxDF1") << "textBoxDF1"
+                                << "" << QRect(157, 29, 132, 23) << 12.0;
+    QTest::newRow("textBoxDF2") << "textBoxDF2"
+                                << "" << QRect(157, 73, 132, 23) << 12.0;
+    QTest::newRow("textBoxF") << "textBoxF"
+                              << "" << QRect(157, 124, 132, 23) << 12.0;
+    QTest::newRow("textBoxP") << "textBoxP"
+                              << "" << QRect(157, 176, 132, 23) << 12.0;
+    QTest::newRow("buttonP") << "buttonP"
+                             << "F -> p" << QRect(51, 229, 100, 29) << 11.25;
+    QTest::newRow("buttonF") << "buttonF"
+                             << "p -> F" << QRect(221, 231, 100, 29) << 11.25;
+    QTest::newRow("buttonClose") << "buttonClose"
+                                 << "close" << QRect(132, 282, 100, 29) << 11.25;
   }
 
   void layout() {
@@ -124,8 +139,7 @@ class TestForm1 : public QObject {
 
   void tabOrder() {
     QCOMPARE(QApplication::focusWidget(), child<QLineEdit>("textBoxDF1"));
-    const char* order[] = {"textBoxDF2", "textBoxF", "textBoxP", "buttonP", "buttonF",
-                           "buttonClose", "textBoxDF1"};
+    const char* order[] = {"textBoxDF2", "textBoxF", "textBoxP", "buttonP", "buttonF", "buttonClose", "textBoxDF1"};
     for (const char* name : order) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
@@ -168,8 +182,7 @@ class TestForm1 : public QObject {
                                    << "Input error: The df1 field does not hold a number: \"\".";
     QTest::newRow("df1 < 2") << "buttonP" << QStringList{"1.9", "3", "abc", "0.7"} << "Error: df1 < 2.0...";
     QTest::newRow("F <= 0") << "buttonP" << QStringList{"2", "3", "0", "0.7"} << "Error: F <= 0.0";
-    QTest::newRow("p out of range") << "buttonF" << QStringList{"10", "10", "4", "1.5"}
-                                    << "Error: p <= 0 or p >= 1...";
+    QTest::newRow("p out of range") << "buttonF" << QStringList{"10", "10", "4", "1.5"} << "Error: p <= 0 or p >= 1...";
     QTest::newRow("density's check") << "buttonF" << QStringList{"1", "10", "4", "0.5"}
                                      << "Error: df1 should be at least 2.";
   }
@@ -228,12 +241,10 @@ class TestForm1 : public QObject {
     clickAndReadBox("buttonF", box);
     QVERIFY(!box.isEmpty());
     QCOMPARE(F->toolTip(), fTip);
-    QLocale::setDefault(QLocale::c());
   }
 
   void inputHintsAndBuddies() {
-    const QStringList hints{"Numerator degrees of freedom (2 or more)",
-                            "Denominator degrees of freedom (more than 0)",
+    const QStringList hints{"Numerator degrees of freedom (2 or more)", "Denominator degrees of freedom (more than 0)",
                             "The value F (more than 0); \"F -> p\" gives P(X <= F)",
                             "The probability p (between 0 and 1); \"p -> F\" gives the F with P(X <= F) = p"};
     const char* fields[] = {"textBoxDF1", "textBoxDF2", "textBoxF", "textBoxP"};

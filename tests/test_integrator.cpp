@@ -44,10 +44,10 @@ TEST(TAdaptiveGL, ResultsAndEvaluationCounts) {
       {"zero width", [](double x) { return x; }, 0.3, 0.3, 1e-14, 0.0, 0.0, 18},
       {"x^3 from 2 to -1", [](double x) { return x * x * x; }, 2, -1, 1e-14, -3.75, 1e-14, -1},
       {"1/sqrt(x) on [0,1]", [](double x) { return 1 / std::sqrt(x); }, 0, 1, 1e-14, 2.0, 1e-15, -1},
-      {"NaN at a node", [](double x) { return x == kNodePoint ? kNaN : std::exp(x); }, 0, 0.8, 1e-14,
-       std::exp(0.8) - 1, 1e-15, 5 * 18},
-      {"inf at a node", [](double x) { return x == kNodePoint ? kInf : std::exp(x); }, 0, 0.8, 1e-14,
-       std::exp(0.8) - 1, 1e-15, 5 * 18},
+      {"NaN at a node", [](double x) { return x == kNodePoint ? kNaN : std::exp(x); }, 0, 0.8, 1e-14, std::exp(0.8) - 1,
+       1e-15, 5 * 18},
+      {"inf at a node", [](double x) { return x == kNodePoint ? kInf : std::exp(x); }, 0, 0.8, 1e-14, std::exp(0.8) - 1,
+       1e-15, 5 * 18},
       {"acc above 1", [](double x) { return x; }, 0, 0.9, 2.0, 0.405, 1e-15, 18},
   };
   for (const Case& c : cases) {
@@ -129,7 +129,11 @@ TEST(GaussLegendre24, TableIsTheTwentyFourPointRule) {
 }
 
 TEST(GaussLegendre24, ExactToDegree47AndSpectralForAnalyticIntegrands) {
-  struct Case { const char* name; std::function<double(double)> fn; double a, b, expected, tol; };
+  struct Case {
+    const char* name;
+    std::function<double(double)> fn;
+    double a, b, expected, tol;
+  };
   const Case cases[] = {
       {"x^46 on [-1,1]", [](double x) { return std::pow(x, 46); }, -1, 1, 2.0 / 47, 1e-16},
       {"x^47 on [0,1]", [](double x) { return std::pow(x, 47); }, 0, 1, 1.0 / 48, 1e-16},
@@ -147,6 +151,39 @@ TEST(GaussLegendre24, ExactToDegree47AndSpectralForAnalyticIntegrands) {
   // Not exact at degree 48: the rule's known error for x^48 on [-1, 1].
   auto x48 = [](double x) { return std::pow(x, 48); };
   EXPECT_GT(std::fabs(adapInt::gaussLegendre24(x48, -1.0, 1.0) - 2.0 / 49), 1e-16);
+}
+
+TEST(GaussLegendre24, ErrorOnOnePanelSetsTheQuadraturesPanelBounds) {
+  // The panel plan of the quadrature in ln F lets H fall by at most 40 and
+  // bend by at most 80 on one panel: there the rule is at rounding level, and
+  // at half as much again or twice it loses digits. Relative errors, against
+  // closed forms: exponentials falling by c over [0, 1], (1 - e^-c) / c, and
+  // Gaussians of bend B over [-1/2, 1/2], sqrt(2 pi / B) erf(sqrt(B / 8)).
+  struct Case {
+    const char* name;
+    double fall, bend, least, most;
+  };
+  const Case cases[] = {
+      {"fall 40", 40, 0, 0, 2e-16}, {"fall 60", 60, 0, 5e-15, 5e-14},   {"fall 80", 80, 0, 5e-12, 5e-11},
+      {"bend 80", 0, 80, 0, 5e-16}, {"bend 160", 0, 160, 3e-11, 3e-10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double got, want;
+    if (c.fall > 0) {
+      auto f = [&c](double t) { return std::exp(-c.fall * t); };
+      got = adapInt::gaussLegendre24(f, 0.0, 1.0);
+      want = static_cast<double>(-std::expm1(static_cast<long double>(-c.fall)) / c.fall);
+    } else {
+      auto f = [&c](double t) { return std::exp(-0.5 * c.bend * t * t); };
+      got = adapInt::gaussLegendre24(f, -0.5, 0.5);
+      want = static_cast<double>(std::sqrt(2.0L * std::numbers::pi_v<long double> / c.bend) *
+                                 std::erf(std::sqrt(static_cast<long double>(c.bend) / 8.0L)));
+    }
+    const double relative = std::fabs(got - want) / want;
+    EXPECT_GE(relative, c.least);
+    EXPECT_LE(relative, c.most);
+  }
 }
 
 // Where the plain rule would recurse into the same piece for ever, the guard

@@ -13,16 +13,27 @@
 namespace {
 
 long g_calls = 0;  // evaluations of the counting functions below
-double countedKernel(double z) { ++g_calls; return adapInt::kernel_Normal(z); }
-double countedCube(double x) { ++g_calls; return x * x * x; }
+double countedKernel(double z) {
+  ++g_calls;
+  return adapInt::kernel_Normal(z);
+}
+double countedCube(double x) {
+  ++g_calls;
+  return x * x * x;
+}
 
 // The exact distribution function, for reference.
 double exactNormal(double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); }
 
 TEST(AdaptiveGL, EqualsTAdaptiveGLBitForBit) {
-  struct Range { double (*fn)(double); double a, b; };
-  const Range ranges[] = {{adapInt::kernel_Normal, -1, 1}, {adapInt::kernel_Normal, 0, 40},
-                          {countedCube, 2, -1}, {[](double x) { return 1 / std::sqrt(x); }, 0, 1},
+  struct Range {
+    double (*fn)(double);
+    double a, b;
+  };
+  const Range ranges[] = {{adapInt::kernel_Normal, -1, 1},
+                          {adapInt::kernel_Normal, 0, 40},
+                          {countedCube, 2, -1},
+                          {[](double x) { return 1 / std::sqrt(x); }, 0, 1},
                           {[](double x) { return std::sin(x); }, 0, 3.141592653589793}};
   for (const Range& r : ranges) {
     SCOPED_TRACE(r.a);
@@ -61,10 +72,13 @@ TEST(AdaptiveGL, UseBeforeAnyFunctionIsGivenRaises) {
 }
 
 TEST(CumNormal, ReferenceValues) {
-  struct Case { double z; const char* shown; };
-  const Case cases[] = {{0, "0.50000"},  {-0.0, "0.50000"}, {0.5, "0.69146"}, {-0.5, "0.30854"},
-                        {1, "0.84134"},  {-1, "0.15866"},   {1.96, "0.97500"}, {-1.96, "0.02500"},
-                        {2, "0.97725"},  {-2, "0.02275"},   {3, "0.99865"},   {-3, "0.00135"}};
+  struct Case {
+    double z;
+    const char* shown;
+  };
+  const Case cases[] = {{0, "0.50000"}, {-0.0, "0.50000"}, {0.5, "0.69146"},  {-0.5, "0.30854"},
+                        {1, "0.84134"}, {-1, "0.15866"},   {1.96, "0.97500"}, {-1.96, "0.02500"},
+                        {2, "0.97725"}, {-2, "0.02275"},   {3, "0.99865"},    {-3, "0.00135"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.z);
     const double got = adapInt::Cum_Normal(c.z);
@@ -82,8 +96,11 @@ TEST(CumNormal, ReferenceValues) {
 
 TEST(CumNormal, TailsAreRelativelyAccurateAndStayInTheUnitInterval) {
   // The exact tail from erfc, relative tolerance per row.
-  struct Case { double z; double rel_tol; };
-  const Case cases[] = {{-3.5, 1e-13}, {-5, 1e-13}, {-7, 1e-13}, {-8.3, 1e-13}, {-10, 1e-13},
+  struct Case {
+    double z;
+    double rel_tol;
+  };
+  const Case cases[] = {{-3.5, 1e-13}, {-5, 1e-13},  {-7, 1e-13}, {-8.3, 1e-13}, {-10, 1e-13},
                         {-20, 1e-13},  {-37, 2e-13}, {10, 1e-16}, {30, 1e-16}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.z);

@@ -1,5 +1,6 @@
 // A property harness for the numerics of FDistribution: random inputs over the
-// whole accepted range (log-uniform df from 1e-3 to 1e10, F from 1e-300 to
+// whole accepted range (log-uniform df from 1e-300 to 1e10, half of them from
+// 1e-3, where most quantiles are finite doubles; F from 1e-300 to
 // 1e300, tail targets from 1e-300 to 1/2 for both quantiles). Every tail lies
 // in [0, 1], the two add to 1, both are monotone in F, each quantile returns to
 // its target, and no call takes longer than a bound far above its usual cost.
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "fdist/f_distribution.h"
+#include "test_support.h"
 
 namespace {
 
@@ -45,11 +47,13 @@ TEST(FDistributionProperties, RandomInputsOverTheWholeRange) {
   };
   double slowestMs = 0.0;
   for (long i = 0; i < cases; ++i) {
-    const double df1 = logUniform(1e-3, 1e10), df2 = logUniform(1e-3, 1e10);
+    // Each df over the whole accepted range half the time, and else over
+    // 1e-3 to 1e10, where most quantiles are finite doubles to check.
+    auto df = [&] { return unit(rng) < 0.5 ? logUniform(1e-300, 1e10) : logUniform(1e-3, 1e10); };
+    const double df1 = df(), df2 = df();
     const double F = logUniform(1e-300, 1e300), target = logUniform(1e-300, 0.5);
     char where[160];
-    std::snprintf(where, sizeof where, "case %ld: df1 %.17g df2 %.17g F %.17g target %.17g", i, df1, df2, F,
-                  target);
+    std::snprintf(where, sizeof where, "case %ld: df1 %.17g df2 %.17g F %.17g target %.17g", i, df1, df2, F, target);
     SCOPED_TRACE(where);
     const morvith::FDistribution f(df1, df2);
 
@@ -80,11 +84,9 @@ TEST(FDistributionProperties, RandomInputsOverTheWholeRange) {
       if (!(q >= std::numeric_limits<double>::min() && q < 8.9e307)) continue;  // beyond normal doubles
       const morvith::Tails back = f.both(q);
       const double got = upper ? back.upper : back.lower;
-      const double sensitivity = f.pdf(q) * q / got;
-      const double tolerance = 1e-12 + 4e-16 * (4.0 + std::fabs(std::log(q))) * sensitivity;
-      ASSERT_NEAR(got, target, tolerance * target)
-          << (upper ? "upper" : "lower") << " quantile " << q << ", relative " << (got - target) / target
-          << ", tolerance " << tolerance;
+      const double tolerance = tailTolerance(1e-12, tailSensitivity(logFDensity(df1, df2, q), q, got), q, 2);
+      ASSERT_NEAR(got, target, tolerance * target) << (upper ? "upper" : "lower") << " quantile " << q << ", relative "
+                                                   << (got - target) / target << ", tolerance " << tolerance;
     }
   }
   EXPECT_LT(slowestMs, kSlowestCallMs);

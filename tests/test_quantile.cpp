@@ -30,7 +30,11 @@ TEST(TQuantile, TenTenAtOneHalfTakesFortyFiveEvaluations) {
 }
 
 TEST(TQuantile, UpperSearchDoublesFromTwo) {
-  struct Case { double p; std::vector<double> upper_points; double expected; };
+  struct Case {
+    double p;
+    std::vector<double> upper_points;
+    double expected;
+  };
   const Case cases[] = {
       {0.95, {2, 4, 8, 16, 32}, 19.0},
       {0.999, {2, 4, 8, 16, 32, 64, 128, 256, 512, 1024}, 999.0},

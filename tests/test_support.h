@@ -1,6 +1,7 @@
 // Helpers shared by the test suites.
 #pragma once
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -20,4 +21,33 @@ inline std::string fiveDecimals(double v) {
   char buf[400];
   std::snprintf(buf, sizeof buf, "%.5f", v);
   return buf;
+}
+
+// The natural logarithm of the F density at F > 0, in closed form through
+// log-gamma: finite where the density itself underflows. Good to about
+// 1e-16 (df1 + df2) |ln F| absolute, which is ample for a tolerance.
+inline double logFDensity(double df1, double df2, double F) {
+  const double a = 0.5 * df1, b = 0.5 * df2;
+  const double lnBeta = std::lgamma(a) + std::lgamma(b) - std::lgamma(a + b);
+  const double lnT = std::log(df1) + std::log(F) - std::log(df2);  // ln(df1 F / df2), never overflows
+  const double ln1pT = std::fmax(lnT, 0.0) + std::log1p(std::exp(-std::fabs(lnT)));
+  return a * (std::log(df1) - std::log(df2)) + (a - 1.0) * std::log(F) - (a + b) * ln1pT - lnBeta;
+}
+
+// |d ln T / d ln F| = f(F) F / T, from logarithms, so that it stays right where
+// the density underflows as a double.
+inline double tailSensitivity(double logDensity, double F, double tail) {
+  return std::exp(logDensity + std::log(F) - std::log(tail));
+}
+
+// The relative tolerance of a tail computed at F: the method's own error plus
+// what the rounding of the input moves the tail by. A tail moves by
+// s = |d ln T / d ln F| times a relative change of F; F is rounded to half an
+// ulp, the quadrature works in x = ln F, which carries about 1.1e-16 |x| more,
+// and far out H, about s |x| in size, is rounded to an ulp of itself. So the
+// input alone leaves about 1.1e-16 (c + |ln F|) s of doubt, taken as 4e-16
+// (4 + |ln F|) s for each evaluation the figure passed through: two for a
+// quantile's round trip (the search's tails and the check's).
+inline double tailTolerance(double method, double sensitivity, double F, int evaluations = 1) {
+  return method + evaluations * 4e-16 * (4.0 + std::fabs(std::log(F))) * sensitivity;
 }

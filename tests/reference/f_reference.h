@@ -4,7 +4,8 @@
 
 struct CdfRow {
   double df1, df2, F, P, Q, density;
-  const char* shown;  // P with five decimals, or nullptr
+  double sensitivityP, sensitivityQ;  // |d ln P / d ln F| and |d ln Q / d ln F|
+  const char* shown;                  // P with five decimals, or nullptr
 };
 struct QuantileRow {
   double df1, df2, p, F;

@@ -1,0 +1,117 @@
+// The quadrature in ln F behind FDistribution: its stated costs, counted
+// through the evaluation hook over the reference table; its panel plan against
+// one of four times shorter panels; and a quantile search that starts on the
+// far, flat side of the distribution.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+
+#include "fdist/f_distribution.h"
+#include "reference/f_reference.h"
+#include "test_support.h"
+
+namespace {
+
+using CountingFDistribution = morvith::BasicFDistribution<morvith::EvaluationCount>;
+
+TEST(LogFQuadrature, EvaluationsOverTheReferenceTableStayWithinTheStatedCosts) {
+  // The maxima are the headers' figures (about 250 a tail or density, 1,600 a
+  // quantile). The totals are this build's counts over the table plus 5 %:
+  // a change of the panel plan, the stop or the search that costs more shows
+  // here, and the stated figures then need measuring again.
+  struct Method {
+    const char* name;
+    long most, total;
+    std::function<void(const CountingFDistribution&, double)> call;
+  };
+  const Method methods[] = {
+      {"both tails", 260, 13500, [](const CountingFDistribution& f, double F) { f.both(F); }},
+      {"pdf", 260, 12400, [](const CountingFDistribution& f, double F) { f.pdf(F); }},
+      {"quantile", 1600, 18900, [](const CountingFDistribution& f, double p) { f.quantile(p); }},
+      {"upperQuantile", 1600, 15000, [](const CountingFDistribution& f, double q) { f.upperQuantile(q); }},
+  };
+  for (const Method& m : methods) {
+    SCOPED_TRACE(m.name);
+    long most = 0, total = 0;
+    auto count = [&](double df1, double df2, double v) {
+      const CountingFDistribution f(df1, df2);
+      try {
+        m.call(f, v);
+      } catch (const morvith::QuantileOverflow&) {
+      }
+      most = std::max(most, f.counter().evaluations);
+      total += f.counter().evaluations;
+    };
+    if (m.most == 260) {
+      for (const CdfRow& r : kCdfRows) count(r.df1, r.df2, r.F);
+    } else {
+      for (const QuantileRow& r : kQuantileRows) count(r.df1, r.df2, r.p);
+      for (const UpperQuantileRow& r : kUpperQuantileRows) count(r.df1, r.df2, r.q);
+    }
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, m.most);
+    EXPECT_LE(total, m.total);
+    std::printf("%s: at most %ld evaluations, %ld in all\n", m.name, most, total);
+  }
+}
+
+long fromEnvironment(const char* variable, long fallback) {
+  const char* text = std::getenv(variable);
+  return text ? std::strtol(text, nullptr, 10) : fallback;
+}
+
+TEST(LogFQuadrature, PanelPlanAgreesWithFourTimesShorterPanels) {
+  // Random degrees of freedom over the whole accepted range and F from 1e-300
+  // to 1e300: the smaller tail of today's plan and of a plan with every panel
+  // bound four times shorter agree to 2e-13 relative (each is within about
+  // 1e-13 of the truth, and the shorter panels are not always the closer)
+  // wherever it is at least 1e-300, beyond what the rounding of H leaves in
+  // either (the reference tests' model of it: H is of size
+  // |d ln T / d ln F| |x| far out).
+  // FDIST_PLAN_CASES=80000 runs the full comparison.
+  const long cases = fromEnvironment("FDIST_PLAN_CASES", 2000);
+  std::mt19937_64 rng(fromEnvironment("FDIST_PLAN_SEED", 4));
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  auto logUniform = [&](double lo, double hi) {
+    return std::exp(std::log(lo) + unit(rng) * (std::log(hi) - std::log(lo)));
+  };
+  auto df = [&] { return unit(rng) < 0.5 ? logUniform(1e-300, 1e10) : logUniform(1e-3, 1e10); };
+  double worst = 0.0;
+  long beyondMethod = 0;
+  for (long i = 0; i < cases; ++i) {
+    const double df1 = df(), df2 = df(), x = std::log(logUniform(1e-300, 1e300));
+    const morvith::Tails plan = morvith::LogFQuadrature(df1, df2).tails(x);
+    const morvith::Tails finer = morvith::LogFQuadrature(df1, df2, 0.25).tails(x);
+    const double want = std::min(finer.lower, finer.upper);
+    if (want < 1e-300) continue;
+    const double got = plan.lower < plan.upper ? plan.lower : plan.upper;
+    const double relative = std::fabs(got - want) / want;
+    const double tolerance =
+        tailTolerance(2e-13, tailSensitivity(logFDensity(df1, df2, std::exp(x)), std::exp(x), want), std::exp(x), 2);
+    worst = std::max(worst, relative);
+    if (relative > 1e-13) ++beyondMethod;
+    ASSERT_LE(relative, tolerance) << "df1 " << df1 << " df2 " << df2 << " x " << x;
+  }
+  std::printf("%ld cases: largest relative difference %.2e; %ld beyond 1e-13, within their rounding\n", cases, worst,
+              beyondMethod);
+}
+
+TEST(FDistributionQuantile, StartOnTheFarFlatSide) {
+  // With one tiny degree of freedom the closed-form start lands on the far
+  // side, where the tail's slope underflows to 0 and Newton's step is not
+  // finite; the search then steps back towards the target and still answers.
+  // The lower quantile of df1 = 5.2e-214 at 1e-66 lies below the smallest
+  // double (ln F near -1e216), and the upper one of df2 = 2.6e-189 at 2.1e-91
+  // far above the largest.
+  EXPECT_EQ(morvith::FDistribution(5.1895588242242558e-214, 3.1030405249791611).quantile(1.0661794304118633e-66), 0.0);
+  EXPECT_THROW(
+      morvith::FDistribution(5.4066846015116523, 2.6043350322648042e-189).upperQuantile(2.1431125556630564e-91),
+      morvith::QuantileOverflow);
+}
+
+}  // namespace
