@@ -5,6 +5,12 @@
 // accepted range, by quadrature in ln F.
 #pragma once
 
+// The library is written in C++20 (concepts and requires-clauses): stop at once,
+// with the reason, rather than at the first of them.
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 202002L
+#error "The F distribution library needs C++20: compile with -std=c++20 (or /std:c++20)."
+#endif
+
 #include "fdist/bisection.h"
 #include "fdist/cf0.h"
 #include "fdist/cum_f.h"

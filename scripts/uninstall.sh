@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Removes what `cmake --install` put in place, as listed in the build's
-# install_manifest.txt, then every folder that this leaves empty, up to (not
-# including) the installation prefix.
+# Removes what `cmake --install` put in place: every file listed in the build's
+# install_manifest.txt, then the folders that hold nothing but this project's
+# files (listed in the build's install_own_folders.txt: the headers' folder,
+# the CMake package, the packages' documentation) where they are left empty.
+# No other folder is removed, however empty: bin, include, share/man/man1 and
+# the like are shared with the rest of the system and may have been there
+# before the install.
 # Usage: scripts/uninstall.sh [BUILD_DIR [PREFIX]]
 #   BUILD_DIR defaults to build/release, PREFIX to the build's
 #   CMAKE_INSTALL_PREFIX; give the PREFIX of an install made with --prefix.
@@ -9,32 +13,38 @@
 set -euo pipefail
 build=${1:-build/release}
 manifest=$build/install_manifest.txt
+own=$build/install_own_folders.txt
 [ -f "$manifest" ] || { echo "uninstall: no $manifest: nothing was installed from $build" >&2; exit 1; }
+[ -f "$own" ] || { echo "uninstall: no $own: reconfigure $build first" >&2; exit 1; }
 prefix=${2:-$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")}
 prefix=${prefix%/}
+[ -n "$prefix" ] || { echo "uninstall: no prefix given and none configured in $build" >&2; exit 1; }
 while IFS= read -r file || [ -n "$file" ]; do
   case "$file" in
     "$prefix"/*) ;;
     *) echo "uninstall: $file is not under $prefix; give the prefix it was installed to" >&2; exit 1 ;;
   esac
+  case "$file" in
+    */../* | */./*) echo "uninstall: $file is not a plain path" >&2; exit 1 ;;
+  esac
 done <"$manifest"
 
-folders=()
 while IFS= read -r file || [ -n "$file" ]; do
   [ -n "$file" ] || continue
   if [ -e "$file" ] || [ -L "$file" ]; then
     rm -f -- "$file"
     echo "removed $file"
   fi
-  folders+=("$(dirname "$file")")
 done <"$manifest"
 
-# Deepest folders first, each one only while it is empty and inside the prefix.
-printf '%s\n' "${folders[@]}" | sort -u -r | while IFS= read -r dir; do
-  while [ "$dir" != "$prefix" ] && [ "${dir#"$prefix"/}" != "$dir" ] && [ -d "$dir" ] &&
-        [ -z "$(ls -A "$dir")" ]; do
-    rmdir -- "$dir"
-    echo "removed folder $dir"
-    dir=$(dirname "$dir")
-  done
-done
+# The project's own folders, deepest first: each one, and each of its
+# subfolders, only while it is empty. A name with .. or an absolute path is
+# refused: the list only ever names folders below the prefix.
+while IFS= read -r folder || [ -n "$folder" ]; do
+  [ -n "$folder" ] || continue
+  case "/$folder/" in
+    */../* | */./* | //*) echo "uninstall: skipping the folder '$folder': not a plain relative path" >&2; continue ;;
+  esac
+  [ -d "$prefix/$folder" ] || continue
+  find "$prefix/$folder" -depth -type d -empty -print -delete | sed 's/^/removed folder /'
+done <"$own"

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs the build into a staging prefix and checks what lands there, builds
-# the consumer project against that prefix, checks that the running window ties
-# itself to its desktop entry and has an icon (xprop under Xvfb) and that the
-# uninstall script removes everything again, then builds
-# the two Debian packages and checks their contents, fields and lintian's word.
+# Installs the build into a staging prefix laid out like a system's, checks
+# what lands there (the headers in their own folder, the manual page, the
+# desktop entry, no run path), builds the consumer project against it with
+# CMake and the README's example with pkg-config, checks that the running
+# window ties itself to its desktop entry and has an icon (xprop under Xvfb)
+# and that the uninstall script leaves the prefix exactly as it was, then
+# builds the two Debian packages and checks their contents, fields and
+# lintian's word.
 # Usage: package_check.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -31,37 +34,73 @@ app_files=(
   share/doc/fdist-calc/copyright share/doc/fdist-calc/changelog.gz
 )
 dev_files=(
-  include/integration/adaptive_gl.h include/integration/detail/gauss_legendre_table.h
-  include/integration/fixed_gl.h include/integration/detail/gauss_legendre_24_table.h
-  include/fdist/f_distribution.h include/fdist/distribution.h include/fdist/log_f_quadrature.h
+  include/fdist-calc/integration/adaptive_gl.h include/fdist-calc/integration/detail/gauss_legendre_table.h
+  include/fdist-calc/integration/fixed_gl.h include/fdist-calc/integration/detail/gauss_legendre_24_table.h
+  include/fdist-calc/fdist/f_distribution.h include/fdist-calc/fdist/distribution.h
+  include/fdist-calc/fdist/log_f_quadrature.h include/fdist-calc/fdist/detail/log_value.h
   share/cmake/FDist/FDistConfig.cmake share/cmake/FDist/FDistConfigVersion.cmake
-  share/cmake/FDist/FDistTargets.cmake
+  share/cmake/FDist/FDistTargets.cmake share/pkgconfig/fdist.pc
   share/doc/libfdist-dev/copyright share/doc/libfdist-dev/changelog.gz
 )
 
-# 1. cmake --install into a staging prefix.
-cmake --install "$build" --prefix "$work/stage" >/dev/null
-expect_files "$work/stage" "${app_files[@]}" "${dev_files[@]}"
-desktop=$work/stage/share/applications/org.varnholt.FDistribution.desktop
-desktop-file-validate "$desktop"
-appstreamcli validate --no-net "$work/stage/share/metainfo/org.varnholt.FDistribution.metainfo.xml" >/dev/null ||
+# 1. cmake --install into a staging prefix that already has a system's usual
+#    folders, as /usr/local has.
+stage=$work/stage
+for dir in bin include lib sbin share/man/man1 share/applications share/icons/hicolor/48x48/apps \
+  share/icons/hicolor/scalable/apps share/metainfo share/doc share/cmake share/pkgconfig; do
+  mkdir -p "$stage/$dir"
+done
+(cd "$stage" && find . | sort) >"$work/before.txt"
+cmake --install "$build" --prefix "$stage" >/dev/null
+expect_files "$stage" "${app_files[@]}" "${dev_files[@]}"
+for old in include/fdist include/integration; do
+  [ ! -e "$stage/$old" ] || fail "$old is installed: the headers belong in include/fdist-calc"
+done
+desktop=$stage/share/applications/org.varnholt.FDistribution.desktop
+validate_out=$(desktop-file-validate "$desktop" 2>&1) || fail "the desktop entry does not validate: $validate_out"
+[ -z "$validate_out" ] || fail "desktop-file-validate: $validate_out"
+appstreamcli validate --no-net "$stage/share/metainfo/org.varnholt.FDistribution.metainfo.xml" >/dev/null ||
   fail "the AppStream metadata does not validate"
-if grep -rIl -E 'example\.(org|com)|fdist\.example' "$work/stage" >/dev/null; then
-  fail "a placeholder address is installed: $(grep -rIl -E 'example\.(org|com)|fdist\.example' "$work/stage")"
+if grep -rIl -E 'example\.(org|com)|fdist\.example' "$stage" >/dev/null; then
+  fail "a placeholder address is installed: $(grep -rIl -E 'example\.(org|com)|fdist\.example' "$stage")"
 fi
-man -l "$work/stage/share/man/man1/fdist-calc.1.gz" >/dev/null 2>&1 || zcat "$work/stage/share/man/man1/fdist-calc.1.gz" | grep -q '^\.TH FDIST-CALC 1' ||
-  fail "the manual page does not read"
+if readelf -d "$stage/bin/fdist-calc" | grep -E 'RUNPATH|RPATH'; then
+  fail "the program carries a run path"
+fi
 
-# 2. A consumer project finds the package there.
-cmake -S "$source/tests/consumer" -B "$work/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$work/stage" >/dev/null
+# The manual page: its title line, no warnings from man, and FILES naming the
+# prefix it was installed to.
+man_page=$stage/share/man/man1/fdist-calc.1.gz
+zcat "$man_page" | grep -q '^\.TH FDIST-CALC 1 "[^"]*" "fdist-calc [0-9.]*" "User Commands"$' ||
+  fail "the manual page has no .TH FDIST-CALC 1 line"
+man_warnings=$(MANWIDTH=80 man --warnings -l "$man_page" 2>&1 >/dev/null)
+[ -z "$man_warnings" ] || fail "man --warnings: $man_warnings"
+zcat "$man_page" | grep -qF "$stage/include/fdist-calc" || fail "the manual page does not name $stage/include/fdist-calc"
+
+# 2. A consumer project finds the CMake package there, and the README's
+#    example builds with pkg-config alone and prints what its comments say.
+cmake -S "$source/tests/consumer" -B "$work/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$stage" >/dev/null
 cmake --build "$work/consumer" >/dev/null
 "$work/consumer/consumer"
+awk '/^```cpp$/ { inside = 1; next } /^```$/ { if (inside) exit } inside' "$source/README.md" >"$work/example.cpp"
+grep -q 'int main' "$work/example.cpp" || fail "no C++ example found in the README"
+cflags=$(PKG_CONFIG_PATH=$stage/share/pkgconfig pkg-config --cflags fdist)
+case "$cflags" in *"$stage/include/fdist-calc"*) ;; *) fail "pkg-config --cflags fdist gives '$cflags'" ;; esac
+# shellcheck disable=SC2086  # the flags are words
+g++ -std=c++20 $cflags "$work/example.cpp" -o "$work/example"
+"$work/example" >"$work/example.out"
+sed -n '/printf/ s|.*// \(.*\)$|\1|p' "$work/example.cpp" | sed 's/ *$//' >"$work/example.expected"
+sed 's/.*= *//' "$work/example.out" >"$work/example.got"
+diff -u "$work/example.expected" "$work/example.got" || fail "the README's example prints other values than its comments"
+# Below C++20 the first error says so.
+first_error=$(g++ -std=c++17 -fsyntax-only $cflags "$work/example.cpp" 2>&1 | grep -m1 'error' || true)
+case "$first_error" in *"needs C++20"*) ;; *) fail "below C++20 the first error is: $first_error" ;; esac
 
 # 3. The running window: its WM_CLASS is the desktop entry's StartupWMClass,
 #    and it carries an icon.
 . "$(dirname "$0")/virtual_display.sh"
 start_virtual_display "$work" 640x480
-"$work/stage/bin/fdist-calc" >"$work/app.log" 2>&1 &
+"$stage/bin/fdist-calc" >"$work/app.log" 2>&1 &
 app_pid=$!
 window=$(timeout 20 xdotool search --sync --name '^F distribution$' | head -n 1) || fail "the window did not appear"
 wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "\([^"]*\)", "\([^"]*\)"/\2/p')
@@ -72,9 +111,11 @@ xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || fail "the window 
 kill "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=
 echo "package check: WM_CLASS '$wm_class' = StartupWMClass, icon 48 x 48 set"
 
-# The uninstall script takes back everything, folders included.
-"$source/scripts/uninstall.sh" "$build" "$work/stage" >/dev/null
-[ -z "$(ls -A "$work/stage")" ] || fail "uninstall left: $(cd "$work/stage" && find . | head)"
+# The uninstall script takes back every file and the project's own folders,
+# and leaves the folders that were there before.
+"$source/scripts/uninstall.sh" "$build" "$stage" >/dev/null
+(cd "$stage" && find . | sort) >"$work/after.txt"
+diff -u "$work/before.txt" "$work/after.txt" >&2 || fail "after the uninstall the prefix is not as it was before the install"
 
 # 4. Two Debian packages: the program and the library.
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/deb" >/dev/null)
@@ -91,6 +132,10 @@ for lib in libqt6widgets6 libqt6core6 libstdc++6 libc6; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 file "$work/app/usr/bin/fdist-calc" | grep -q ', stripped' || fail "the program is not stripped"
+# Written at install time, the packaged manual page and pkg-config file name /usr.
+zcat "$work/app/usr/share/man/man1/fdist-calc.1.gz" | grep -qF /usr/include/fdist-calc ||
+  fail "the packaged manual page does not name /usr/include/fdist-calc"
+grep -qx 'prefix=/usr' "$work/dev/usr/share/pkgconfig/fdist.pc" || fail "the packaged fdist.pc does not have prefix=/usr"
 for deb in "$app_deb" "$dev_deb"; do
   echo "package check: $(basename "$deb"):"
   dpkg-deb -c "$deb" | awk '{print "  " $6}'
