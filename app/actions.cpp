@@ -1,8 +1,26 @@
 #include "app/actions.h"
 
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
 #include "app/press_method.h"
 
 namespace Varnholt {
+
+namespace {
+
+QLocale ungroupedLocale() {
+  QLocale locale;
+  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+  return locale;
+}
+
+QString formatTail(double value, double logValue) {
+  return value >= std::numeric_limits<double>::min() ? formatScientific(value) : formatScientificFromLog(logValue);
+}
+
+}  // namespace
 
 PressResult pressP(const QString& df1Text, const QString& df2Text, const QString& FText) {
   const double df1 = readField(QStringLiteral("df1"), df1Text);
@@ -12,8 +30,17 @@ PressResult pressP(const QString& df1Text, const QString& df2Text, const QString
   const double F = readField(QStringLiteral("F"), FText);
   if (F <= 0.0) throw Exception("F <= 0.0");
   const PressTails tails = tailsForPress(df1, df2, F);
-  return {formatResult(tails.lower), QStringLiteral("P(X > F) = %1\nP(X <= F) = %2")
-                                         .arg(formatScientific(tails.upper), formatSignificant(tails.lower))};
+  PressResult r;
+  r.text = formatResult(tails.lower);
+  r.detail = QStringLiteral("P(X > F) = %1\nP(X <= F) = %2")
+                 .arg(formatTail(tails.upper, tails.logUpper), formatSignificant(tails.lower));
+  r.report = formatReport(df1, df2, F, tails.upper);
+  r.df1 = df1;
+  r.df2 = df2;
+  r.F = F;
+  r.upper = tails.upper;
+  r.logUpper = tails.logUpper;
+  return r;
 }
 
 QString computeP(const QString& df1, const QString& df2, const QString& F) { return pressP(df1, df2, F).text; }
@@ -26,11 +53,33 @@ PressResult pressF(const QString& df1Text, const QString& df2Text, const QString
   if (df2 <= 0.0) throw Exception("df2 <= 0.0...");
   if (p <= 0.0 || p >= 1.0) throw Exception("p <= 0 or p >= 1...");
   if (df1 < 2.0) throw Exception("df1 should be at least 2.");
-  const double F = quantileForPress(df1, df2, p).value;
-  return {formatResult(F),
-          QStringLiteral("F = %1\nP(X > F) = %2").arg(formatSignificant(F), formatScientific(1.0 - p))};
+  const PressValue found = quantileForPress(df1, df2, p, complementOfTyped(pText, p));
+  // The direct quadrature solves P = p itself, whose complement is 1 - p.
+  const double upper = found.method == Method::DirectQuadrature ? 1.0 - p : complementOfTyped(pText, p);
+  PressResult r;
+  r.text = formatResult(found.value);
+  r.detail = QStringLiteral("F = %1\nP(X > F) = %2").arg(formatSignificant(found.value), formatScientific(upper));
+  r.df1 = df1;
+  r.df2 = df2;
+  r.F = found.value;
+  r.upper = upper;
+  r.logUpper = std::log(upper);
+  return r;
 }
 
 QString computeF(const QString& df1, const QString& df2, const QString& p) { return pressF(df1, df2, p).text; }
+
+QString formatReport(double df1, double df2, double F, double upper) {
+  const QLocale locale = ungroupedLocale();
+  const QString head = QStringLiteral("F(%1, %2) = %3")
+                           .arg(locale.toString(df1, 'g', QLocale::FloatingPointShortest),
+                                locale.toString(df2, 'g', QLocale::FloatingPointShortest),
+                                F < 1e6 ? locale.toString(F, 'f', 2) : locale.toString(F, 'e', 2));
+  const QString zero = locale.toString(0);
+  if (upper < 0.001) return head + QStringLiteral(", p < ") + locale.decimalPoint() + zero + zero + locale.toString(1);
+  QString p = locale.toString(upper, 'f', 3);
+  if (p.startsWith(zero + locale.decimalPoint())) p.remove(0, zero.size());
+  return head + QStringLiteral(", p = ") + p;
+}
 
 }  // namespace Varnholt

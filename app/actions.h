@@ -1,7 +1,7 @@
 // The calculator's two calculations, independent of the window: given the
 // fields' texts, each returns the output field's new text (and the full answer
-// for its tooltip) or throws Varnholt::Exception, whose toString() is what the
-// error box shows.
+// for its tooltip and the result panel) or throws Varnholt::Exception, whose
+// toString() is what the error box shows.
 #pragma once
 
 #include <QString>
@@ -10,10 +10,15 @@
 
 namespace Varnholt {
 
-// What a press writes: the output field's text and the full answer.
+// What a press writes and what the result panel shows.
 struct PressResult {
-  QString text;    // five decimals
+  QString text;    // five decimals, for the output field
   QString detail;  // the full answer, one line per value
+  QString report;  // after "F -> p", the report line "F(5, 10) = 3.50, p = .043"; else empty
+  double df1 = 0.0, df2 = 0.0;
+  double F = 0.0;         // the typed F, or the F found
+  double upper = 0.0;     // P(X > F) as a double (0 where it underflows)
+  double logUpper = 0.0;  // ln P(X > F), finite where it underflows
 };
 
 // "F -> p": P(X <= F) for X ~ F(df1, df2), with five decimals.
@@ -21,8 +26,9 @@ struct PressResult {
 // ("df2 <= 0.0..."), then reads F and rejects F <= 0 ("F <= 0.0"); degrees of
 // freedom outside the range of morvith::FDistribution get its message. F = inf
 // gives 1.00000. The detail is the F test's p-value and the lower tail:
-// "P(X > F) = 9.4023e-07" (four decimals, scientific) and "P(X <= F) = ..."
-// (ten significant digits), in the default locale.
+// "P(X > F) = 9.4023e-07" (four decimals, scientific, written from its
+// logarithm where it is below the smallest double: "3.7538e-998") and
+// "P(X <= F) = ..." (ten significant digits), in the default locale.
 PressResult pressP(const QString& df1, const QString& df2, const QString& F);
 QString computeP(const QString& df1, const QString& df2, const QString& F);
 
@@ -31,9 +37,17 @@ QString computeP(const QString& df1, const QString& df2, const QString& F);
 // ("df2 <= 0.0...") and p outside (0, 1) ("p <= 0 or p >= 1..."); a df1 in (0, 2)
 // gets "df1 should be at least 2.", and degrees of freedom outside the range
 // of morvith::FDistribution get its message. A quantile above half the largest
-// double (8.9e307) raises morvith::QuantileOverflow. The detail is
-// "F = 3.325834530" (ten significant digits) and "P(X > F) = " 1 - p.
+// double (8.9e307) raises morvith::QuantileOverflow. Above p = 1/2 the upper
+// tail solved for is 1 - p formed from the typed digits (complementOfTyped),
+// so "0.999999999999" asks for an upper tail of exactly 1e-12. The detail is
+// "F = 3.325834530" (ten significant digits) and "P(X > F) = " that complement.
 PressResult pressF(const QString& df1, const QString& df2, const QString& p);
 QString computeF(const QString& df1, const QString& df2, const QString& p);
+
+// The line an F test is reported with: "F(5, 10) = 3.50, p = .043", with F to
+// two decimals (in scientific form from 1e6 on: "1.00e+200") and p to three
+// without its leading zero ("p < .001" below .001), in the default locale's
+// decimal separator.
+QString formatReport(double df1, double df2, double F, double upper);
 
 }  // namespace Varnholt

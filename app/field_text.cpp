@@ -1,7 +1,9 @@
 #include "app/field_text.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
+#include <limits>
 
 namespace Varnholt {
 
@@ -52,6 +54,63 @@ QString formatScientific(double value) { return ungrouped().toString(value, 'e',
 
 QString formatSignificant(double value) {
   return ungrouped(QLocale::IncludeTrailingZeroesAfterDot).toString(value, 'g', 10);
+}
+
+QString formatScientificFromLog(double lnValue) {
+  if (!(lnValue >= std::log(std::numeric_limits<double>::min()))) {
+    // Split into mantissa and power of ten, format the mantissa as the locale
+    // does, and put the power's own exponent in place of the mantissa's.
+    const double log10Value = lnValue / std::log(10.0);
+    const double power = std::floor(log10Value);
+    if (std::isfinite(power)) {
+      const QLocale locale = ungrouped();
+      const QString mantissa = locale.toString(std::pow(10.0, log10Value - power), 'e', 4);  // "3.7538e+00"
+      const qsizetype marker = std::max(mantissa.lastIndexOf(QLatin1Char('e')), mantissa.lastIndexOf(QLatin1Char('E')));
+      bool ok = false;
+      const int carried = locale.toInt(mantissa.mid(marker + 1), &ok);  // 1 where it rounded up to 10
+      if (marker > 0 && ok) {
+        const long long exponent = static_cast<long long>(power) + carried;
+        return mantissa.left(marker + 1) + (exponent < 0 ? locale.negativeSign() : locale.positiveSign()) +
+               QString::number(exponent < 0 ? -exponent : exponent).rightJustified(2, QLatin1Char('0'));
+      }
+    }
+  }
+  return formatScientific(std::exp(lnValue));
+}
+
+double complementOfTyped(const QString& text, double value) {
+  const QLocale locale;
+  QString plain = text.trimmed();
+  plain.replace(locale.decimalPoint(), QStringLiteral("."));
+  if (plain.startsWith(locale.positiveSign())) plain.remove(0, locale.positiveSign().size());
+  static const QRegularExpression decimal(QStringLiteral("^([0-9]*)\\.?([0-9]*)(?:[eE]([+-]?[0-9]{1,4}))?$"));
+  QString exponentSigns = plain;
+  const qsizetype marker = std::max(plain.lastIndexOf(QLatin1Char('e')), plain.lastIndexOf(QLatin1Char('E')));
+  if (marker >= 0) {
+    QString exponent = plain.mid(marker + 1);
+    exponent.replace(locale.negativeSign(), QStringLiteral("-")).replace(locale.positiveSign(), QStringLiteral("+"));
+    exponentSigns = plain.left(marker + 1) + exponent;
+  }
+  const QRegularExpressionMatch match = decimal.match(exponentSigns);
+  if (!match.hasMatch() || !(value > 0.0 && value < 1.0)) return 1.0 - value;
+  // value = digits * 10^-places, with digits a whole number below 10^places.
+  QString digits = match.captured(1) + match.captured(2);
+  const long long places = static_cast<long long>(match.captured(2).size()) - match.captured(3).toLongLong();
+  while (digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
+  if (places <= 0 || places > 1000 || digits.isEmpty() || digits.size() > places) return 1.0 - value;
+  digits = digits.rightJustified(places, QLatin1Char('0'));
+  // 10^places - digits = (10^places - 1 - digits) + 1: nines minus each digit,
+  // then one added with its carry.
+  QString complement(places, QLatin1Char('0'));
+  for (qsizetype i = 0; i < places; ++i) complement[i] = QLatin1Char(static_cast<char>('9' - digits[i].digitValue()));
+  for (qsizetype i = places - 1; i >= 0; --i) {
+    if (complement[i] != QLatin1Char('9')) {
+      complement[i] = QLatin1Char(static_cast<char>(complement[i].toLatin1() + 1));
+      break;
+    }
+    complement[i] = QLatin1Char('0');
+  }
+  return QLocale::c().toDouble(QStringLiteral("0.") + complement);
 }
 
 }  // namespace Varnholt

@@ -39,4 +39,16 @@ QString formatResult(double value);
 QString formatScientific(double value);
 QString formatSignificant(double value);
 
+// The number e^lnValue in the format of formatScientific, for values far
+// below the smallest double too: ln 3.7538e-998 gives "3.7538e-998". Where the
+// value is a normal double the text is formatScientific's.
+QString formatScientificFromLog(double lnValue);
+
+// 1 - x for the x that text holds, formed from its decimal digits in the
+// default locale ("0.999999999999" gives exactly the double nearest 1e-12),
+// not from the double nearest x, whose rounding is a large part of a small
+// complement. Texts that are no plain decimal below 1 (other digits, more
+// than 1,000 decimals) give 1 - value, value being the text as read.
+double complementOfTyped(const QString& text, double value);
+
 }  // namespace Varnholt

@@ -7,10 +7,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolTip>
+#include <QWindow>
+#include <algorithm>
 #include <exception>
 
 #include "app/actions.h"
+#include "app/result_panel.h"
 
 namespace Varnholt {
 
@@ -123,8 +127,15 @@ void Form1::InitializeComponent() {
 
   setFont(formFont);  // reaches the buttons; labels and fields keep their own
   setObjectName(QStringLiteral("Form1"));
+  // A normal top-level window, not a dialog: no transient-for, listed by
+  // taskbars, with a minimise button.
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("F distribution"));
   setContentsMargins(4, 4, 4, 4);
+
+  panel = new ResultPanel(this);  // a window of its own, after the controls and outside their focus order
+  panel->hide();
 
   setUpdatesEnabled(true);
   textBoxDF1->setFocus();
@@ -132,7 +143,8 @@ void Form1::InitializeComponent() {
 
 void Form1::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
-    case Qt::Key_Escape:  // does not close the window
+    case Qt::Key_Escape:  // does not close the window; hides the panel
+      panel->hide();
       event->accept();
       return;
     case Qt::Key_Return:
@@ -145,6 +157,36 @@ void Form1::keyPressEvent(QKeyEvent* event) {
   }
 }
 
+void Form1::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  if (panel->isVisible()) placePanel();
+}
+
+void Form1::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && isMinimized()) panel->hide();
+}
+
+void Form1::hideEvent(QHideEvent* event) {
+  panel->hide();  // closing the window hides it too
+  QDialog::hideEvent(event);
+}
+
+void Form1::placePanel() {
+  const QRect frame = frameGeometry();
+  const QRect screenArea = screen() ? screen()->availableGeometry() : QRect();
+  // As tall as the window's frame, so the two read as one.
+  const QSize size = panel->sizeHint().expandedTo(panel->minimumSizeHint()).expandedTo({0, frame.height()});
+  panel->resize(size);
+  int x = frame.right() + 1 + kPanelGap;
+  const int left = frame.left() - kPanelGap - size.width();
+  if (screenArea.isValid() && x + size.width() - 1 > screenArea.right() && left >= screenArea.left()) x = left;
+  const int y = screenArea.isValid() ? std::clamp(frame.top(), screenArea.top(),
+                                                  std::max(screenArea.top(), screenArea.bottom() + 1 - size.height()))
+                                     : frame.top();
+  panel->move(x, y);
+}
+
 void Form1::buttonP_Click() { press(pressP, textBoxF, textBoxP); }
 
 void Form1::buttonF_Click() { press(pressF, textBoxP, textBoxF); }
@@ -155,7 +197,9 @@ void Form1::press(Action action, QLineEdit* input, QLineEdit* output) {
     output->setText(result.text);
     output->setCursorPosition(0);  // a long result shows its beginning
     output->setToolTip(result.detail);
-    QToolTip::showText(output->mapToGlobal(QPoint(0, output->height())), result.detail, output, {}, kAnswerShownMs);
+    panel->setAnswer(result);
+    placePanel();
+    panel->show();
   } catch (const Exception& e) {
     showError(QString::fromStdString(e.toString()));
   } catch (const std::exception& e) {
@@ -172,6 +216,7 @@ void Form1::forgetAnswers() {
   textBoxP->setToolTip(
       QStringLiteral("The probability p (between 0 and 1); \"p -> F\" gives the F with P(X <= F) = p"));
   QToolTip::hideText();
+  if (panel) panel->hide();
 }
 
 void Form1::showError(const QString& text) {

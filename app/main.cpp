@@ -1,4 +1,4 @@
-// The calculator: one window, shown modally; the exit code is 0.
+// The calculator: one window, shown until it closes; the exit code is 0.
 #include <QApplication>
 #include <QIcon>
 #include <memory>
@@ -13,6 +13,7 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.varnholt.FDistribution"),
                                                QIcon(QStringLiteral(":/icons/org.varnholt.FDistribution.png"))));
   const auto form = std::make_unique<Varnholt::Form1>();
-  form->exec();
+  form->show();
+  QApplication::exec();  // ends when the window closes (the panel is a tool window)
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/press_method.h"
 
 #include <cmath>
+#include <limits>
 
 #include "fdist/f_distribution.h"
 
@@ -40,19 +41,26 @@ Method methodForF(double df1, double df2, double p) {
 
 PressTails tailsForPress(double df1, double df2, double F) {
   const morvith::FDistribution distribution(df1, df2);  // settles the domain first
-  if (methodForP(df1, df2, F) == Method::DirectQuadrature)
-    return {morvith::CCum_F(df1, df2)(F), distribution.upperTail(F), Method::DirectQuadrature};
-  const morvith::Tails tails = distribution.both(F);
-  return {tails.lower, tails.upper, Method::FDistribution};
+  PressTails result{};
+  if (methodForP(df1, df2, F) == Method::DirectQuadrature) {
+    result = {morvith::CCum_F(df1, df2)(F), distribution.upperTail(F), 0.0, Method::DirectQuadrature};
+  } else {
+    const morvith::Tails tails = distribution.both(F);
+    result = {tails.lower, tails.upper, 0.0, Method::FDistribution};
+  }
+  // Below the smallest normal double the p-value is written from its logarithm.
+  result.logUpper =
+      result.upper >= std::numeric_limits<double>::min() ? std::log(result.upper) : distribution.logUpperTail(F);
+  return result;
 }
 
-PressValue quantileForPress(double df1, double df2, double p) {
+PressValue quantileForPress(double df1, double df2, double p, double complement) {
   const morvith::FDistribution distribution(df1, df2);
   if (methodForF(df1, df2, p) == Method::DirectQuadrature) {
     morvith::CCum_F cumulative(df1, df2);
     return {morvith::TQuantile(cumulative, p), Method::DirectQuadrature};
   }
-  return {distribution.quantile(p), Method::FDistribution};
+  return {p <= 0.5 ? distribution.quantile(p) : distribution.upperQuantile(complement), Method::FDistribution};
 }
 
 }  // namespace Varnholt

@@ -21,6 +21,7 @@ struct PressValue {
 struct PressTails {
   double lower;
   double upper;
+  double logUpper;  // ln P(X > F), finite where upper underflows
   Method method;
 };
 
@@ -40,8 +41,9 @@ Method methodForF(double df1, double df2, double p);
 // The tails and the quantile for a press whose inputs have passed the checks
 // (df1 >= 2, df2 > 0, F > 0, 0 < p < 1). Degrees of freedom outside the range
 // of morvith::FDistribution raise its message; a quantile above 8.9e307 raises
-// morvith::QuantileOverflow.
+// morvith::QuantileOverflow. Above p = 1/2, FDistribution solves for the upper
+// tail complement (1 - p, as the caller forms it from the typed digits).
 PressTails tailsForPress(double df1, double df2, double F);
-PressValue quantileForPress(double df1, double df2, double p);
+PressValue quantileForPress(double df1, double df2, double p, double complement);
 
 }  // namespace Varnholt

@@ -19,6 +19,13 @@ struct Tails {
   double upper;  // P(X > F)
 };
 
+// The natural logarithms of both tails at one point, finite where the tails
+// themselves are below the smallest double.
+struct LogTails {
+  double lower;  // ln P(X <= F)
+  double upper;  // ln P(X > F)
+};
+
 // How the quadrature reports its work. NoCount, the default, does nothing and
 // takes no space; EvaluationCount counts the density evaluations, so that tests
 // and benchmarks can hold the stated costs without timing anything.
@@ -210,6 +217,18 @@ class BasicLogFQuadrature {
     const double e = std::exp(-std::fabs(d));
     const double larger = 1.0 / (1.0 + e), smaller = e / (1.0 + e);
     return d > 0.0 ? Tails{smaller, larger} : Tails{larger, smaller};
+  }
+
+  // Both tails at x = ln F as logarithms, from the same two integrals: with
+  // d = ln(U / L), the larger tail is -ln(1 + e^-|d|) and the smaller one
+  // -|d| - ln(1 + e^-|d|), so the smaller keeps its digits however far below
+  // the doubles it lies (a larger tail within 1e-308 of 1 gives 0).
+  LogTails logTails(double x) const {
+    const Point p = at(x);
+    const double d = tail(p, true).log - tail(p, false).log;
+    const double s = std::log1p(std::exp(-std::fabs(d)));
+    const double smaller = -std::fabs(d) - s;
+    return d > 0.0 ? LogTails{smaller, -s} : LogTails{-s, smaller};
   }
 
   // The curvature -H'' from D: (a + D)(b - D) / (a + b) = (a+b) z w.

@@ -128,7 +128,7 @@ expect_files "$work/dev/usr" "${dev_files[@]}"
 [ -z "$(cd "$work/app/usr" && ls -d include share/cmake 2>/dev/null)" ] || fail "the program's package holds the library"
 [ "$(dpkg-deb -f "$dev_deb" Architecture)" = all ] || fail "libfdist-dev is not Architecture: all"
 depends=$(dpkg-deb -f "$app_deb" Depends)
-for lib in libqt6widgets6 libqt6core6 libstdc++6 libc6; do
+for lib in libqt6widgets6 libqt6charts6 libqt6core6 libstdc++6 libc6; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 file "$work/app/usr/bin/fdist-calc" | grep -q ', stripped' || fail "the program is not stripped"

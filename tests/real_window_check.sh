@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Drives the real program on a virtual X display: types into its fields, presses
-# its buttons from the keyboard, reads results back through the clipboard, saves
-# a screenshot with the answer's tooltip, and closes it once through the window
-# manager and once with its "close" button, each time expecting exit code 0.
+# its buttons from the keyboard, reads results back through the clipboard,
+# checks that the window is a normal top-level window and that the result
+# panel is a window of its own beside it, saves a screenshot of both after an
+# F test, and closes it once through the window manager and once with its
+# "close" button, each time expecting exit code 0.
 # Usage: real_window_check.sh PROGRAM SCREENSHOT.png
 set -euo pipefail
 program=$1
@@ -18,7 +20,7 @@ cleanup() {
 trap cleanup EXIT
 
 . "$(dirname "$0")/virtual_display.sh"
-start_virtual_display "$work" 800x600
+start_virtual_display "$work" 1280x800
 openbox >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 
@@ -55,17 +57,34 @@ finish() {
   [ "$rc" -eq 0 ] || fail "exit code $rc after $1"
 }
 
-# Run 1: an F test (F -> p, with the full answer shown beside the result, which
-# the screenshot keeps), then p -> F; closed through the window manager.
+# X Y W H of a window, with its frame where it has one.
+frame_of() {
+  xwininfo -frame -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {print x, y, w, h}'
+}
+
+# Run 1: an F test (F -> p, with the result panel beside the window, which the
+# screenshot keeps), then p -> F; closed through the window manager.
 start
+type_line=$(xprop -id "$window" _NET_WM_WINDOW_TYPE)
+case "$type_line" in *_NET_WM_WINDOW_TYPE_NORMAL*) ;; *) fail "the window is not a normal window: $type_line" ;; esac
+xprop -id "$window" WM_TRANSIENT_FOR | grep -q 'not found' || fail "the window is transient for another"
 typed 5; keys Tab; typed 10; keys Tab; typed 3.5
 keys Tab Tab space                 # focus on "F -> p", pressed
-sleep 0.8                          # the tooltip with the p-value appears
-# The window's own area of the whole screen, where the tooltip lies too.
-geometry=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-  /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {print w "x" h "+" x "+" y}')
-import -window root -crop "$geometry" +repage "$screenshot" || fail "no screenshot"
-keys shift+Tab                     # back to the p field
+sleep 0.8                          # the panel appears
+panel=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$window" | head -n 1) ||
+  fail "no result panel appeared"
+[ -n "$panel" ] || fail "no result panel appeared"
+read -r wx wy ww wh <<<"$(frame_of "$window")"
+read -r px py pw ph <<<"$(frame_of "$panel")"
+if [ $((px < wx + ww && wx < px + pw && py < wy + wh && wy < py + ph)) -eq 1 ]; then
+  fail "the panel ($pw x $ph at $px,$py) overlaps the window ($ww x $wh at $wx,$wy)"
+fi
+# Both windows: the screenshot of the README.
+left=$((wx < px ? wx : px)); top=$((wy < py ? wy : py))
+right=$((wx + ww > px + pw ? wx + ww : px + pw)); bottom=$((wy + wh > py + ph ? wy + wh : py + ph))
+import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage "$screenshot" || fail "no screenshot"
+keys shift+Tab                     # back to the p field: the keyboard stayed with the window
 p=$(copied)
 [ "$p" = "0.95651" ] || fail "F -> p wrote '$p', expected 0.95651"
 keys ctrl+a; typed 0.99
@@ -82,4 +101,5 @@ start
 keys Tab Tab Tab Tab Tab Tab space # df1 -> ... -> "close"
 finish "the close button"
 
-echo "real window check: F -> p gave $p, p -> F gave $F, both closes exit 0; screenshot $screenshot"
+echo "real window check: normal window; panel ${pw}x${ph} at $px,$py beside the window at $wx,$wy;" \
+  "F -> p gave $p, p -> F gave $F, both closes exit 0; screenshot $screenshot"

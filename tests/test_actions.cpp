@@ -150,7 +150,9 @@ TEST_F(ActionsTest, HostileTextsGetAValueOrAMessage) {
       {"2", "2", "inf", nullptr, "Error: p <= 0 or p >= 1..."},
       {"2", "2", "1e-323", "0.00000", nullptr},
       {"2", "2", "4.9e-324", "0.00000", nullptr},
-      {"2", "2", "0.9999999", "9999999.00526", nullptr},
+      // F = p / (1 - p) for the typed p, whose complement is exactly 1e-7 (the
+      // double nearest 0.9999999 would give 9999999.00526).
+      {"2", "2", "0.9999999", "9999999.00000", nullptr},
       {"2000", "2000", "0.5", "1.00000", nullptr},
       {"2", "1e-3", "0.5", nullptr, overflow},
       {"2", "1e-300", "0.5", nullptr, overflow},
@@ -160,10 +162,96 @@ TEST_F(ActionsTest, HostileTextsGetAValueOrAMessage) {
 }
 
 TEST_F(ActionsTest, QuantilesTooLargeForFiveDecimalsAreRightTo1e12Relative) {
-  // F = 1/(1 - p) - 1 for df 2, 2; beyond 1e10 a double holds fewer than five decimals.
+  // F = 1/(1 - p) - 1 for df 2, 2, with 1 - p = 1e-16 from the typed digits;
+  // beyond 1e10 a double holds fewer than five decimals.
   const double got = Varnholt::computeF("2", "2", "0.9999999999999999").toDouble();
-  const double want = 9007199254740991.0;
+  const double want = 9999999999999999.0;
   EXPECT_NEAR(got, want, 1e-12 * want);
+}
+
+TEST_F(ActionsTest, PTypedNearOneIsSolvedForItsTypedComplement) {
+  // mpmath: the F with P(X > F) = 1e-12 exactly for (5, 10) is 819.53957; the
+  // double nearest 0.999999999999 would give 819.54321.
+  struct Case {
+    const char* locale;
+    const char* p;
+    const char* shown;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"C", "0.999999999999", "819.53957", "F = 819.5395712\nP(X > F) = 1.0000e-12"},
+      {"de_DE", "0,999999999999", "819,53957", "F = 819,5395712\nP(X > F) = 1,0000E-12"},
+      {"C", "9.99999999999e-1", "819.53957", "F = 819.5395712\nP(X > F) = 1.0000e-12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.p);
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    const Varnholt::PressResult r = Varnholt::pressF("5", "10", c.p);
+    EXPECT_EQ(r.text.toStdString(), c.shown);
+    EXPECT_EQ(r.detail.toStdString(), c.detail);
+  }
+}
+
+TEST_F(ActionsTest, ComplementOfTheTypedDecimal) {
+  // Exact decimal complements, each the double nearest its value.
+  struct Case {
+    const char* text;
+    double want;
+  };
+  const Case cases[] = {
+      {"0.999999999999", 1e-12},
+      {"0.75", 0.25},
+      {" 0.9 ", 0.1},
+      {".99", 0.01},
+      {"+0.999", 1e-3},
+      {"99.9e-2", 1e-3},
+      {"0.95e0", 0.05},
+      {"0.9999999999999997", 3e-16},
+      {"0.123456789", 0.876543211},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const double value = QLocale::c().toDouble(QString::fromLatin1(c.text).trimmed());
+    EXPECT_EQ(Varnholt::complementOfTyped(QString::fromLatin1(c.text), value), c.want);
+  }
+  // Not a plain decimal below 1: 1 - value.
+  EXPECT_EQ(Varnholt::complementOfTyped(QStringLiteral("1.5"), 1.5), -0.5);
+}
+
+TEST_F(ActionsTest, TailsBelowTheSmallestDoubleAreWrittenFromTheirLogarithm) {
+  // mpmath: P(X > 1e200) for (5, 10) is 3.75375e-998.
+  const Varnholt::PressResult r = Varnholt::pressP("5", "10", "1e200");
+  EXPECT_EQ(r.detail.toStdString(), "P(X > F) = 3.7538e-998\nP(X <= F) = 1.000000000");
+  EXPECT_EQ(r.report.toStdString(), "F(5, 10) = 1.00e+200, p < .001");
+  // The logarithm's text equals the direct one wherever the value is a double.
+  for (const char* name : {"C", "en_US", "de_DE"}) {
+    SCOPED_TRACE(name);
+    QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+    for (double v : {9.4023e-07, 0.05, 0.99995, 3.0e-300, 1e-10}) {
+      EXPECT_EQ(Varnholt::formatScientificFromLog(std::log(v)), Varnholt::formatScientific(v)) << v;
+    }
+  }
+}
+
+TEST_F(ActionsTest, ReportLine) {
+  struct Case {
+    const char* locale;
+    double df1, df2, F, upper;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"C", 5, 10, 3.5, 0.0434851, "F(5, 10) = 3.50, p = .043"},
+      {"C", 3, 20, 4.1, 0.0198, "F(3, 20) = 4.10, p = .020"},
+      {"C", 3, 20, 40, 2.3e-8, "F(3, 20) = 40.00, p < .001"},
+      {"C", 2.5, 7.25, 0.2, 0.9995, "F(2.5, 7.25) = 0.20, p = 1.000"},
+      {"de_DE", 5, 10, 3.5, 0.0434851, "F(5, 10) = 3,50, p = ,043"},
+      {"de_DE", 5, 10, 50, 9.4e-7, "F(5, 10) = 50,00, p < ,001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    EXPECT_EQ(Varnholt::formatReport(c.df1, c.df2, c.F, c.upper).toStdString(), c.want);
+  }
 }
 
 TEST_F(ActionsTest, CommaLocaleReadsAndWritesTheComma) {
@@ -255,7 +343,7 @@ TEST(PressMethod, RuleAndBitForBitDirectQuadrature) {
     const morvith::FDistribution f(c.df1, c.df2);
     Varnholt::PressValue got{};
     if (c.quantile) {
-      got = Varnholt::quantileForPress(c.df1, c.df2, c.x);
+      got = Varnholt::quantileForPress(c.df1, c.df2, c.x, 1.0 - c.x);
     } else {
       const Varnholt::PressTails tails = Varnholt::tailsForPress(c.df1, c.df2, c.x);
       EXPECT_EQ(tails.upper, f.upperTail(c.x));  // the p-value never comes from 1 - P

@@ -75,6 +75,43 @@ TEST(FDistribution, QuantilesMatchTheReferenceTable) {
   }
 }
 
+TEST(FDistribution, LogTailsMatchTheReferenceTableFarBelowTheDoubles) {
+  // 1e-12 absolute where the tail is at least 1e-300 (widened by the input's
+  // rounding, as for the tails themselves), 1e-14 relative of the logarithm
+  // below, down to e^-123768.
+  for (const LogTailRow& r : kLogTailRows) {
+    SCOPED_TRACE(name(r.df1, r.df2, r.F));
+    const morvith::FDistribution f(r.df1, r.df2);
+    const morvith::LogTails t = f.logBoth(r.F);
+    EXPECT_EQ(t.lower, f.logCdf(r.F));
+    EXPECT_EQ(t.upper, f.logUpperTail(r.F));
+    for (auto [got, want, what] : {std::tuple{t.lower, r.lnP, "ln P"}, std::tuple{t.upper, r.lnQ, "ln Q"}}) {
+      ASSERT_TRUE(std::isfinite(got)) << what;
+      const double tol = want >= std::log(1e-300) ? 1e-12 : 1e-14 * std::fabs(want);
+      EXPECT_NEAR(got, want, tol) << what;
+    }
+  }
+  // Where the tail is a normal double its logarithm is that of the tail.
+  for (const CdfRow& r : kCdfRows) {
+    SCOPED_TRACE(name(r.df1, r.df2, r.F));
+    const morvith::FDistribution f(r.df1, r.df2);
+    const morvith::Tails t = f.both(r.F);
+    const morvith::LogTails l = f.logBoth(r.F);
+    for (auto [tail, logTail] : {std::pair{t.lower, l.lower}, std::pair{t.upper, l.upper}}) {
+      if (tail >= std::numeric_limits<double>::min()) {
+        EXPECT_NEAR(logTail, std::log(tail), 4e-16 * std::fmax(1.0, std::fabs(logTail)));
+      }
+    }
+  }
+  const morvith::FDistribution d(5, 10);
+  EXPECT_EQ(d.logCdf(0.0), -kInf);
+  EXPECT_EQ(d.logUpperTail(0.0), 0.0);
+  EXPECT_EQ(d.logCdf(kInf), 0.0);
+  EXPECT_EQ(d.logUpperTail(kInf), -kInf);
+  EXPECT_TRUE(std::isnan(d.logCdf(kNaN)));
+  EXPECT_TRUE(std::isnan(d.logUpperTail(kNaN)));
+}
+
 TEST(FDistribution, TheFTestOfTheCalculatorsUsers) {
   // 1 - cdf would give 0 or lose every digit of these p-values.
   const morvith::FDistribution f(5, 10);

@@ -2,8 +2,13 @@
 // good and bad input (the error box is read and closed from a timer), and the
 // close button ending the modal display.
 #include <QApplication>
+#include <QAreaSeries>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -12,6 +17,7 @@
 #include <memory>
 
 #include "app/form1.h"
+#include "app/result_panel.h"
 
 using Varnholt::Form1;
 
@@ -58,6 +64,15 @@ class TestForm1 : public QObject {
     QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
     QTRY_VERIFY(!wait);
   }
+
+  QWidget* panel() { return form->resultPanel(); }
+  QString panelText(const char* name) { return panel()->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+  QAreaSeries* panelArea(const char* name) {
+    for (QAbstractSeries* s : panel()->findChild<QChartView*>("densityPlot")->chart()->series())
+      if (s->objectName() == QLatin1String(name)) return qobject_cast<QAreaSeries*>(s);
+    return nullptr;
+  }
+  void copyFromPanel() { QTest::mouseClick(panel()->findChild<QPushButton*>("copyButton"), Qt::LeftButton); }
 
  private slots:
   void init() {
@@ -212,8 +227,8 @@ class TestForm1 : public QObject {
                             << "F = 3,325834530\nP(X > F) = 5,0000E-02";
   }
 
-  // After each press the output field's tooltip holds the full answer and is
-  // shown at once; a failed press changes no tooltip; an edit clears them.
+  // After each press the output field's tooltip holds the full answer; a
+  // failed press changes no tooltip; an edit clears them.
   void answersInTooltips() {
     QFETCH(QString, locale);
     QFETCH(QStringList, fields);
@@ -228,7 +243,6 @@ class TestForm1 : public QObject {
     QString box;
     clickAndReadBox("buttonP", box);
     QCOMPARE(p->toolTip(), pTip);
-    QTRY_COMPARE(QToolTip::text(), pTip);
     QCOMPARE(F->toolTip(), fHint);
     type("textBoxP", fields[3]);
     QCOMPARE(p->toolTip(), pHint);  // the edit forgot the answer
@@ -241,6 +255,116 @@ class TestForm1 : public QObject {
     clickAndReadBox("buttonF", box);
     QVERIFY(!box.isEmpty());
     QCOMPARE(F->toolTip(), fTip);
+  }
+
+  void resultPanel_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("pLines");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("fLines");
+    QTest::newRow("English") << "en_US" << QStringList{"5", "10", "3.5", "0.95"}
+                             << "P(X > F) = 4.3485E-02\nP(X <= F) = 0.9565149593"
+                             << "F(5, 10) = 3.50, p = .043"
+                             << "F = 3.325834530\nP(X > F) = 5.0000E-02";
+    QTest::newRow("German") << "de_DE" << QStringList{"5", "10", "3,5", "0,95"}
+                            << "P(X > F) = 4,3485E-02\nP(X <= F) = 0,9565149593"
+                            << "F(5, 10) = 3,50, p = ,043"
+                            << "F = 3,325834530\nP(X > F) = 5,0000E-02";
+  }
+
+  // After each press the panel shows the answer beside the window, the plot
+  // shades the upper tail from F on, and Copy puts the lines (and after
+  // "F -> p" the report line) on the clipboard.
+  void resultPanel() {
+    QFETCH(QString, locale);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, pLines);
+    QFETCH(QString, report);
+    QFETCH(QString, fLines);
+    QLocale::setDefault(QLocale(locale));
+    QVERIFY(!panel()->isVisible());
+    const char* names[] = {"textBoxDF1", "textBoxDF2", "textBoxF", "textBoxP"};
+    for (int i = 0; i < 4; ++i) type(names[i], fields[i]);
+    QString box;
+    clickAndReadBox("buttonP", box);
+    QVERIFY(panel()->isVisible());
+    QVERIFY(panel()->isWindow());
+    QVERIFY(!panel()->frameGeometry().intersects(form->frameGeometry()));
+    QCOMPARE(panelText("answerLines"), pLines);
+    QCOMPARE(QApplication::activeWindow(), form.get());  // the panel took no focus
+    QCOMPARE(QApplication::focusWidget(), child<QPushButton>("buttonP"));
+    QAreaSeries* upper = panelArea("upperArea");
+    QVERIFY(upper);
+    QCOMPARE(upper->upperSeries()->at(0).x(), 3.5);
+    QCOMPARE(panelArea("lowerArea")->upperSeries()->points().last().x(), 3.5);
+    copyFromPanel();
+    QCOMPARE(QGuiApplication::clipboard()->text(), pLines + "\n" + report);
+    QCOMPARE(QApplication::activeWindow(), form.get());
+
+    type("textBoxP", fields[3]);
+    QVERIFY(!panel()->isVisible());
+    clickAndReadBox("buttonF", box);
+    QVERIFY(panel()->isVisible());
+    QCOMPARE(panelText("answerLines"), fLines);
+    QCOMPARE(panelArea("upperArea")->upperSeries()->at(0).x(), 3.325834530413012);
+    copyFromPanel();
+    QCOMPARE(QGuiApplication::clipboard()->text(), fLines);
+  }
+
+  void resultPanelGoesWithItsAnswer() {
+    type("textBoxDF1", "5");
+    type("textBoxDF2", "10");
+    type("textBoxF", "50");
+    QString box;
+    clickAndReadBox("buttonP", box);
+    QVERIFY(panel()->isVisible());
+    // A small p: the report says p < .001, and the plot says its area is too small to see.
+    copyFromPanel();
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("P(X > F) = 9.4023e-07\nP(X <= F) = 0.9999990598\nF(5, 10) = 50.00, p < .001"));
+    QVERIFY(panelText("plotNote").contains(QStringLiteral("too small to see")));
+    // A failed press leaves it as it was.
+    child<QLineEdit>("textBoxDF2")->setText(QStringLiteral("0"));
+    clickAndReadBox("buttonP", box);
+    QVERIFY(!box.isEmpty());
+    QVERIFY(panel()->isVisible());
+    QVERIFY(panelText("answerLines").startsWith(QStringLiteral("P(X > F) = 9.4023e-07")));
+    // An edit hides it; the next press shows it anew; Escape hides it and
+    // leaves the window open.
+    type("textBoxDF2", "10");
+    QVERIFY(!panel()->isVisible());
+    clickAndReadBox("buttonP", box);
+    QVERIFY(panel()->isVisible());
+    QTest::keyClick(child<QLineEdit>("textBoxF"), Qt::Key_Escape);
+    QVERIFY(!panel()->isVisible());
+    QVERIFY(form->isVisible());
+    // Closing the window hides it too.
+    clickAndReadBox("buttonP", box);
+    QVERIFY(panel()->isVisible());
+    form->close();
+    QVERIFY(!panel()->isVisible());
+  }
+
+  void resultPanelForFarTailsAndTypedComplements() {
+    type("textBoxDF1", "5");
+    type("textBoxDF2", "10");
+    type("textBoxF", "1e200");
+    QString box;
+    clickAndReadBox("buttonP", box);
+    QCOMPARE(panelText("answerLines"), QStringLiteral("P(X > F) = 3.7538e-998\nP(X <= F) = 1.000000000"));
+    QVERIFY(panelText("plotNote").contains(QStringLiteral("beyond the drawn range")));
+    QCOMPARE(panelArea("upperArea"), nullptr);
+    type("textBoxP", "0.999999999999");
+    clickAndReadBox("buttonF", box);
+    QCOMPARE(child<QLineEdit>("textBoxF")->text(), QStringLiteral("819.53957"));
+    QCOMPARE(panelText("answerLines"), QStringLiteral("F = 819.5395712\nP(X > F) = 1.0000e-12"));
+  }
+
+  void windowIsANormalTopLevelWindow() {
+    QVERIFY(form->isWindow());
+    QCOMPARE(form->windowType(), Qt::Window);
+    QVERIFY(!form->isModal());
   }
 
   void inputHintsAndBuddies() {

@@ -14,8 +14,12 @@ struct QuantileRow {
 struct UpperQuantileRow {
   double df1, df2, q, F;  // P(X > F) = q
 };
+struct LogTailRow {
+  double df1, df2, F, lnP, lnQ;  // ln P(X <= F), ln P(X > F)
+};
 
 #include "reference/f_reference.inc"
 inline constexpr CdfRow kCdfRows[] = {F_REFERENCE_CDF};
 inline constexpr QuantileRow kQuantileRows[] = {F_REFERENCE_QUANTILE};
 inline constexpr UpperQuantileRow kUpperQuantileRows[] = {F_REFERENCE_UPPER_QUANTILE};
+inline constexpr LogTailRow kLogTailRows[] = {F_REFERENCE_LOG};

@@ -13,7 +13,7 @@ found by bisection on the logarithm of the smaller tail.
 Run: python3 make_f_reference.py > f_reference.inc
 """
 from decimal import Decimal, ROUND_HALF_EVEN
-from mpmath import mp, mpf, betainc, log, exp, loggamma
+from mpmath import mp, mpf, betainc, log, log1p, exp, loggamma
 
 mp.dps = 60
 DBL_MAX = mpf(1.7976931348623157e308)
@@ -78,6 +78,23 @@ def tails_at_working_precision(df1, df2, F):
         return P, 1 - P
     Q = incomplete_beta(b, a, w, z)
     return 1 - Q, Q
+
+
+def log_tails(df1, df2, F):
+    """ln P and ln Q where one tail is far below the doubles: the continued
+    fraction gives the small tail directly at 60 digits, the large one is
+    log1p of minus it."""
+    a, b = mpf(df1) / 2, mpf(df2) / 2
+    t = mpf(df1) * mpf(F)
+    z = t / (t + mpf(df2))
+    w = mpf(df2) / (t + mpf(df2))
+    if z < (a + 1) / (a + b + 2):
+        P = incomplete_beta(a, b, z, w)
+        assert P < mpf(1) / 2, (df1, df2, F)
+        return log(P), log1p(-P)
+    Q = incomplete_beta(b, a, w, z)
+    assert Q < mpf(1) / 2, (df1, df2, F)
+    return log1p(-Q), log(Q)
 
 
 def check_against_betainc():
@@ -186,6 +203,14 @@ QUANTILE_CASES = [
     (0.5, 3, 0.9), (1, 1, 1e-300),
 ]
 
+# Tails far below the smallest double, down to e^-2000 and beyond, and a few
+# ordinary ones for scale.
+LOG_CASES = [
+    (5, 10, 1e200), (5, 10, 1e60), (5, 10, 3.5), (2, 2, 1e300), (1, 2, 1e300), (30, 10, 1e250),
+    (100, 100, 50), (1e4, 1e4, 2), (1e6, 1e6, 1.1), (10, 1e6, 1e-5), (1000, 1000, 0.3),
+    (2, 10, 1e-300), (10, 10, 1e-300), (1e10, 1e10, 1.01), (0.5, 3, 1e-300),
+]
+
 UPPER_QUANTILE_CASES = [
     (5, 10, 0.05), (1, 10, 0.05), (1, 30, 0.01), (1.5, 7, 1e-10), (1, 2, 1e-300), (5, 10, 1e-300),
     (1, 1, 0.5), (0.5, 3, 0.01), (1e6, 1e6, 1e-100), (2, 0.5, 1e-10), (10, 20, 0.9),
@@ -218,6 +243,12 @@ def main():
     for df1, df2, q in UPPER_QUANTILE_CASES:
         F = quantile(df1, df2, q, upper_target=True)
         print("  {%s, %s, %s, %s}, \\" % (d(df1), d(df2), d(q), d(F)))
+    print()
+    print("// {df1, df2, F, ln P(X <= F), ln P(X > F)}")
+    print("#define F_REFERENCE_LOG \\")
+    for df1, df2, F in LOG_CASES:
+        lnP, lnQ = log_tails(df1, df2, F)
+        print("  {%s, %s, %s, %s, %s}, \\" % (d(df1), d(df2), d(F), d(lnP), d(lnQ)))
     print()
 
 
