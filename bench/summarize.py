@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Summarises bench_presses' CSV output as Markdown tables: for each call the
-median and slowest time beside Boost.Math's on the same inputs, with the
-ratios the library aims at, and the calculator's presses.
+"""Summarises a bench's CSV output as Markdown tables: for each call with a
+Boost.Math counterpart ("boost_" + its name) the median and slowest time beside
+Boost's on the same inputs, with their ratios; then the calls without one.
 
 Run: build/dev/bench/bench_presses --benchmark_format=csv | python3 bench/summarize.py
+     build/dev/bench/bench_noncentral --benchmark_format=csv | python3 bench/summarize.py
 """
 import csv
 import sys
@@ -24,16 +25,19 @@ def median(kind):
     return v[len(v) // 2][0]
 
 
+paired = [k for k in groups if not k.startswith("boost_") and "boost_" + k in groups]
+alone = [k for k in groups if not k.startswith("boost_") and "boost_" + k not in groups]
 print("| call | n | median (µs) | Boost median (µs) | ratio | slowest (µs) | Boost slowest (µs) | ratio | slowest input |")
 print("|---|---|---|---|---|---|---|---|---|")
-for kind in ("cdf", "upperTail", "quantile", "upperQuantile"):
+for kind in paired:
     ours, boost = groups[kind], groups["boost_" + kind]
     print(f"| {kind} | {len(ours)} | {median(kind):.1f} | {median('boost_' + kind):.1f} | "
           f"{median(kind) / median('boost_' + kind):.1f} | {ours[-1][0]:.1f} | {boost[-1][0]:.1f} | "
           f"{ours[-1][0] / boost[-1][0]:.2f} | `{ours[-1][1]}` |")
-print()
-print("| presses | n | median (µs) | slowest (µs) | slowest input |")
-print("|---|---|---|---|---|")
-for kind in ("press_F_to_p", "press_p_to_F"):
-    v = groups[kind]
-    print(f"| {kind} | {len(v)} | {median(kind):.1f} | {v[-1][0]:.1f} | `{v[-1][1]}` |")
+if alone:
+    print()
+    print("| call | n | median (µs) | slowest (µs) | slowest input |")
+    print("|---|---|---|---|---|")
+    for kind in alone:
+        v = groups[kind]
+        print(f"| {kind} | {len(v)} | {median(kind):.1f} | {v[-1][0]:.1f} | `{v[-1][1]}` |")

@@ -1,0 +1,637 @@
+// NoncentralFDistribution: the noncentral F distribution (df1, df2 and a
+// noncentrality lambda >= 0) as a library object, for the power of F tests and
+// confidence limits of effect sizes: density, both tails and their logarithms,
+// both quantiles, mean, variance, the power at a level, and the noncentrality
+// that puts an observed F at a given tail. Built on the central quadrature in
+// ln F (log_f_quadrature.h); for lambda = 0 it is FDistribution.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "fdist/distribution.h"
+#include "fdist/exception.h"
+#include "fdist/log_f_quadrature.h"
+
+namespace morvith {
+
+namespace detail {
+
+// ln(e^-mu mu^j / j!) for a whole j >= 0 and mu > 0, to a few ulps of the
+// larger of its terms, without log-gamma: by Loader's saddle-point form
+// -ln(2 pi j)/2 - stirlerr(j) - bd0(j, mu), where bd0 = j ln(j/mu) + mu - j
+// = -j L((mu - j)/j) is formed by log1pmx without cancellation and stirlerr,
+// ln j! - (j + 1/2) ln j + j - ln(2 pi)/2, is tabulated to j = 15 (mpmath) and
+// a five-term series beyond (below 1e-16 absolute there).
+inline double logPoisson(double j, double mu) {
+  if (j == 0.0) return -mu;
+  static constexpr double kStirlingError[16] = {
+      0.0,
+      0.08106146679532726,
+      0.0413406959554093,
+      0.02767792568499834,
+      0.020790672103765093,
+      0.016644691189821193,
+      0.013876128823070748,
+      0.01189670994589177,
+      0.010411265261972096,
+      0.009255462182712733,
+      0.00833056343336287,
+      0.007573675487951841,
+      0.00694284010720953,
+      0.006408994188004207,
+      0.0059513701127588475,
+      0.005554733551962801,
+  };
+  double stirlerr;
+  if (j <= 15.0) {
+    stirlerr = kStirlingError[static_cast<int>(j)];
+  } else {
+    const double r = 1.0 / j, r2 = r * r;
+    stirlerr = r * (1.0 / 12 - r2 * (1.0 / 360 - r2 * (1.0 / 1260 - r2 * (1.0 / 1680 - r2 / 1188))));
+  }
+  const double bd0 = -j * log1pmx((mu - j) / j);
+  return -0.5 * std::log(6.283185307179586 * j) - stirlerr - bd0;
+}
+
+// ln Gamma(x) - ((x - 1/2) ln x - x + ln(2 pi) / 2), Stirling's remainder, for
+// x > 0: a six-term series from 15 on (below 3e-16 absolute there), log-gamma
+// less the rest below, where every term is small (at most about 690 for
+// x = 5e-301).
+inline double stirlingRemainder(double x) {
+  if (x >= 15.0) {
+    const double r = 1.0 / x, r2 = r * r;
+    return r * (1.0 / 12 -
+                r2 * (1.0 / 360 - r2 * (1.0 / 1260 - r2 * (1.0 / 1680 - r2 * (1.0 / 1188 - r2 * 691.0 / 360360)))));
+  }
+  return std::lgamma(x) - (x - 0.5) * std::log(x) + x - 0.5 * std::log(6.283185307179586);
+}
+
+// ln Z, the whole integral of e^H for half degrees of freedom a and b (H as
+// LogFQuadrature has it, 0 at its mode): Z = B(a, b) (a+b)^(a+b) / (a^a b^b),
+// whose large parts cancel in closed form, leaving
+// ln Z = ln(2 pi (a+b) / (a b)) / 2 + r(a) + r(b) - r(a+b) with r Stirling's
+// remainder: to about 1e-15 absolute for any a, b from 5e-301 to 5e9, where
+// log-gamma itself would carry 1e-16 (a + b) ln(a + b).
+inline double logWholeIntegral(double a, double b) {
+  return 0.5 * (std::log(6.283185307179586) + std::log(a + b) - std::log(a) - std::log(b)) + stirlingRemainder(a) +
+         stirlingRemainder(b) - stirlingRemainder(a + b);
+}
+
+}  // namespace detail
+
+// The noncentral F distribution with df1 numerator and df2 denominator degrees
+// of freedom (each from 1e-300 to 1e10, as FDistribution takes them) and
+// noncentrality lambda from 0 to 1e8: X = (U / df1) / (V / df2) with U
+// noncentral chi-squared (df1, lambda) and V central chi-squared (df2). The
+// constructor raises FDistribution's messages for the degrees of freedom,
+// "lambda should be 0 or more." for lambda < 0 or NaN and "lambda > 1e8:
+// noncentrality above 1e8 is not supported." above the range (infinity
+// included; beyond 1e8 the Poisson mixture needs more terms than a call should
+// take).
+//
+// Method: with a = df1/2, b = df2/2, mu = lambda/2 and Poisson weights
+// w_j = e^-mu mu^j / j!, P(X <= F) = sum_j w_j P_j where P_j is the lower tail
+// of the central F(df1 + 2j, df2) at F_j = F a / (a + j); Q_j = 1 - P_j; the
+// differences t_j = P_j - P_(j+1) = Q_(j+1) - Q_j satisfy
+// t_(j+1) = t_j z (a+b+j)/(a+j+1), z = df1 F / (df1 F + df2), and (a+j) t_j is
+// the density of ln F_j, which the central quadrature holds as e^H / Z. One
+// central evaluation at an anchor j (both tails and H at x = ln F_j) gives P_j,
+// Q_j and t_j; the tail is then summed outwards from the anchor through ratio
+// recurrences: by additions on the side where its terms w_j T_j grow (upwards
+// for the upper tail), by subtractions on the other, where they fall, until the
+// geometric bound on the rest is below 1e-17 of the sum. The anchor is the
+// Poisson mode; where the largest term lies more than 100 nats above the
+// anchor's (far tails at large lambda, where the anchor's own tail, say e^-18000,
+// would carry an absolute error of eps |ln T| into every term), the sum is
+// anchored again at that term. Both tails: the one smaller at the anchor is
+// summed and the other is its complement, unless the sum exceeds 1/2, when both
+// are summed. The density (F f(F) = sum_j w_j (a+j) t_j) and d Q / d mu
+// (= sum_j w_j t_j) are purely multiplicative chains from the same anchor.
+// Everything is carried in logarithms with a rescaled running term, so the
+// logarithms of the tails are finite far below the doubles.
+//
+// Accuracy (tests/reference, mpmath at 60 digits and more): both tails to about
+// 1e-13 relative wherever they are at least 1e-300, a few times that for
+// lambda near 1e4 in the far tails; the density to about 1e-13; quantiles to
+// about 1e-13 relative in F. Cost: one central evaluation (about 200 density
+// evaluations of the quadrature) and a walk of about 10 sqrt(lambda) + 20
+// terms per tail, both tails for the cost of one, twice that where a second
+// anchor is needed; a quantile 3 to 6 such evaluations, from Patnaik's
+// approximation. Nothing is allocated, nothing is kept between calls.
+class NoncentralFDistribution {
+ public:
+  static constexpr double kMaxNoncentrality = 1e8;
+
+  const double df1;
+  const double df2;
+  const double lambda;
+
+  NoncentralFDistribution(double vdf1, double vdf2, double vlambda)
+      : df1(vdf1), df2(vdf2), lambda(checkedNoncentrality(vlambda)), central_(vdf1, vdf2) {}
+
+  // The density at F. Returns 0 for F < 0 or F = +inf and NaN for NaN; at
+  // F = 0 it is +inf for df1 < 2, e^(-lambda/2) for df1 = 2 and 0 for df1 > 2.
+  double pdf(double F) const {
+    if (lambda == 0.0 || std::isnan(F) || F <= 0.0 || F == kInf) {
+      if (F == 0.0 && df1 == 2.0) return std::exp(-mu());
+      return central_.pdf(F);
+    }
+    const double x = std::log(F);
+    return std::exp(densityWalk(x).logFDensity - x);
+  }
+
+  // P(X <= F): 0 for F <= 0, 1 for F = +inf, NaN for NaN.
+  double cdf(double F) const { return both(F).lower; }
+  // P(X > F): 1 for F <= 0, 0 for F = +inf, NaN for NaN.
+  double upperTail(double F) const { return both(F).upper; }
+  // Both tails at once, for the cost of one.
+  Tails both(double F) const {
+    if (lambda == 0.0) return central_.both(F);
+    const LogTails l = logBoth(F);
+    // The larger tail, at least 1/2, is 1 minus the smaller to rounding, so the
+    // two add to 1.
+    const double smaller = std::exp(std::min(l.lower, l.upper));
+    return l.lower < l.upper ? Tails{smaller, 1.0 - smaller} : Tails{1.0 - smaller, smaller};
+  }
+
+  // The natural logarithms of both tails: finite for every F > 0, however far
+  // below the doubles a tail lies; -inf / 0 at F <= 0, 0 / -inf at +inf.
+  double logCdf(double F) const { return logBoth(F).lower; }
+  double logUpperTail(double F) const { return logBoth(F).upper; }
+  LogTails logBoth(double F) const {
+    if (lambda == 0.0 || std::isnan(F) || F <= 0.0 || F == kInf) return central_.logBoth(F);
+    return logTailsAt(std::log(F));
+  }
+
+  // The F with P(X <= F) = p: 0 for p <= 0, +inf for p >= 1, NaN for NaN;
+  // raises QuantileOverflow when F would exceed 8.9e307. Above the median the
+  // upper tail is solved for 1 - p.
+  double quantile(double p) const {
+    if (lambda == 0.0) return central_.quantile(p);
+    if (std::isnan(p)) return p;
+    if (p <= 0.0) return 0.0;
+    if (p >= 1.0) return kInf;
+    return p <= 0.5 ? solve(p, false) : solve(1.0 - p, true);
+  }
+
+  // The F with P(X > F) = q: +inf for q <= 0, 0 for q >= 1, NaN for NaN;
+  // raises QuantileOverflow when F would exceed 8.9e307.
+  double upperQuantile(double q) const {
+    if (lambda == 0.0) return central_.upperQuantile(q);
+    if (std::isnan(q)) return q;
+    if (q <= 0.0) return kInf;
+    if (q >= 1.0) return 0.0;
+    return q <= 0.5 ? solve(q, true) : solve(1.0 - q, false);
+  }
+
+  // df2 (df1 + lambda) / (df1 (df2 - 2)) for df2 > 2; +inf for df2 <= 2.
+  double mean() const { return df2 > 2.0 ? df2 * (df1 + lambda) / (df1 * (df2 - 2.0)) : kInf; }
+
+  // 2 (df2/df1)^2 ((df1 + lambda)^2 + (df1 + 2 lambda)(df2 - 2)) /
+  // ((df2 - 2)^2 (df2 - 4)) for df2 > 4; +inf for 2 < df2 <= 4; NaN for
+  // df2 <= 2, where the mean is already infinite.
+  double variance() const {
+    if (df2 <= 2.0) return std::numeric_limits<double>::quiet_NaN();
+    if (df2 <= 4.0) return kInf;
+    const double ratio = df2 / df1, d = df2 - 2.0;
+    return 2.0 * ratio * ratio * ((df1 + lambda) * (df1 + lambda) + (df1 + 2.0 * lambda) * d) / (d * d * (df2 - 4.0));
+  }
+
+  // The power of the level-alpha F test against this alternative: P(X > F_crit)
+  // with F_crit = FDistribution(df1, df2).upperQuantile(alpha). alpha outside
+  // (0, 1) gives the tail at the central quantile's edge value (0 or 1).
+  double power(double alpha) const { return upperTail(central_.upperQuantile(alpha)); }
+
+  // The noncentrality lambda >= 0 with P(X > F; lambda) = q for the given
+  // degrees of freedom and F > 0, 0 < q < 1: the limit of a confidence interval
+  // for lambda (and so for effect sizes) from an observed F. Returns 0 where
+  // the central tail at F already reaches q. Newton's method on ln Q, concave
+  // in lambda, with d ln Q / d lambda = sum_j w_j t_j / (2 Q), kept inside a
+  // bracket (geometric bisection where a step leaves it): 4 to 12 noncentral
+  // evaluations. Raises Exception for F <= 0 or NaN, q outside (0, 1), and
+  // where the lambda sought exceeds 1e8.
+  static double findNoncentrality(double df1, double df2, double F, double q) {
+    if (!(F > 0.0) || F == kInf) throw Exception("F should be positive and finite.");
+    if (!(q > 0.0 && q < 1.0)) throw Exception("q should lie between 0 and 1.");
+    const double lnTarget = std::log(q);
+    const FDistribution central(df1, df2);
+    if (central.logUpperTail(F) >= lnTarget) return 0.0;
+    double lo = 0.0, hi = kInf;               // ln Q(lo) < ln q <= ln Q(hi)
+    double l = std::max(1.0, df1 * F - df1);  // the lambda whose mean is F, a rough start
+    for (int i = 0; i < 200; ++i) {
+      if (l > kMaxNoncentrality) l = hi == kInf ? kMaxNoncentrality : 0.5 * (lo + hi);
+      const NoncentralFDistribution d(df1, df2, l);
+      const double x = std::log(F);
+      const Anchor mode = d.anchorAt(std::floor(d.mu()), x);
+      const Sum upper = d.tailWalk(x, true, mode);
+      const double g = upper.logSum - lnTarget;
+      if (g < 0.0)
+        lo = l;
+      else
+        hi = l;
+      if (std::fabs(g) < 1e-14 || (hi < kInf && hi - lo <= 1e-15 * hi)) return l;
+      if (l == kMaxNoncentrality && g < 0.0) throw Exception("The noncentrality for this F and q is larger than 1e8.");
+      const double slope = std::exp(d.densityWalk(x, mode).logDQdMu - upper.logSum) * 0.5;  // d ln Q / d lambda
+      double next = l - g / slope;
+      if (!std::isfinite(next) || !(next > lo && next < hi))
+        next = hi == kInf ? 4.0 * l : std::sqrt(std::max(lo, 1e-300) * hi);
+      if (std::fabs(next - l) <= 1e-15 * l) return next;
+      l = next;
+    }
+    throw Exception("The noncentrality search did not converge.");
+  }
+
+ private:
+  static constexpr double kInf = std::numeric_limits<double>::infinity();
+  static constexpr double kPi = 3.141592653589793;
+  static constexpr double kRescale = 1e250;       // the running term's range before its size moves into a scale
+  static constexpr double kRescaleLog = 500.0;    // a sum's scale moves once a term is this far above it
+  static constexpr double kNegligible = 1e-17;    // a rest below this of the sum ends a walk
+  static constexpr double kReanchorNats = 100.0;  // a peak this far above the mode's term gets an anchor of its own
+  static constexpr double kBelowPeakNats = 44.0;  // that anchor's term below the peak (e^-44 = 7.8e-20)
+  static constexpr double kLogLargestQuantile = 709.0895657128241;  // ln(DBL_MAX / 2)
+
+  FDistribution central_;
+
+  static double checkedNoncentrality(double l) {
+    if (!(l >= 0.0)) throw Exception("lambda should be 0 or more.");
+    if (l > kMaxNoncentrality) throw Exception("lambda > 1e8: noncentrality above 1e8 is not supported.");
+    return l;
+  }
+
+  double a() const { return 0.5 * df1; }
+  double b() const { return 0.5 * df2; }
+  double mu() const { return 0.5 * lambda; }
+
+  // One central evaluation at Poisson index j: the tails of F(df1 + 2j, df2)
+  // at F_j, ln t_j and the weight ln w_j.
+  struct Anchor {
+    double j, lnW, lnP, lnQ, lnT;
+  };
+  // The central tail on the far side of the central mode is integrated and
+  // divided by Z in closed form; where it is at most 1/2 (nearly always) the
+  // other is its complement, else that one is integrated too and the two are
+  // normalised by each other, as FDistribution does.
+  // Without tails (the density's chain needs only t_j) no integral is taken.
+  Anchor anchorAt(double j, double x, bool withTails = true) const {
+    const LogFQuadrature quadrature(df1 + 2.0 * j, df2);
+    const double xj = x - std::log1p(j / a());  // ln F_j = ln F + ln(a / (a + j))
+    const auto p = quadrature.at(xj);
+    const double lnZ = detail::logWholeIntegral(quadrature.a, quadrature.b);
+    const double lnT = p.H - lnZ - std::log(a() + j);
+    if (!withTails) return {j, detail::logPoisson(j, mu()), 0.0, 0.0, lnT};
+    const bool farIsUpper = xj > 0.0;
+    const double lnFar = quadrature.tail(p, farIsUpper).log - lnZ;
+    double lnP, lnQ;
+    if (lnFar <= -std::log(2.0)) {
+      const double lnNear = std::log1p(-std::exp(lnFar));
+      lnP = farIsUpper ? lnNear : lnFar;
+      lnQ = farIsUpper ? lnFar : lnNear;
+    } else {
+      const detail::LogValue lower = quadrature.tail(p, false), upper = quadrature.tail(p, true);
+      const double lnSum = (lower + upper).log;
+      lnP = lower.log - lnSum;
+      lnQ = upper.log - lnSum;
+    }
+    return {j, detail::logPoisson(j, mu()), lnP, lnQ, lnT};
+  }
+
+  // z = df1 F / (df1 F + df2) from x = ln F, and 1 - z, without overflow.
+  double zAt(double x) const { return 1.0 / (1.0 + std::exp(-(x + std::log(df1) - std::log(df2)))); }
+  // t_(j+1) / t_j.
+  double tRatio(double j, double z) const { return z * ((a() + b() + j) / (a() + j + 1.0)); }
+
+  // A running sum of terms carried as value * e^scale, and where its largest
+  // term lies. Terms on the sum's own scale, nearly all of them, are added
+  // without a transcendental call.
+  struct Running {
+    double sum = 0.0, scale = 0.0;
+    double peak = 0.0, peakJ = 0.0;  // the largest term, on the sum's scale
+    void add(double term, double termScale, double j) {
+      if (!(term > 0.0)) return;
+      if (termScale != scale) {
+        const double logTerm = std::log(term) + termScale;
+        if (logTerm > scale + kRescaleLog) {  // keep the sum a normal double
+          const double shrink = std::exp(scale - logTerm);
+          sum *= shrink;
+          peak *= shrink;
+          scale = logTerm;
+        }
+        term *= std::exp(termScale - scale);
+      }
+      sum += term;
+      if (term > peak) {
+        peak = term;
+        peakJ = j;
+      }
+    }
+    double log() const { return std::log(sum) + scale; }
+    double peakLog() const { return std::log(peak) + scale; }
+    // Whether the largest term exceeds e^limit; exceedsValue = e^limit saves
+    // the logarithm while the sum is on its first scale.
+    bool peakAbove(double limit, double exceedsValue) const {
+      return scale == 0.0 ? peak > exceedsValue : peakLog() > limit;
+    }
+    // Whether a rest of size rest * e^restScale is negligible beside the sum.
+    bool negligible(double rest, double restScale) const {
+      return (restScale == scale ? rest : rest * std::exp(restScale - scale)) < kNegligible * sum;
+    }
+  };
+
+  // term * e^scale times ratio, the size moved into scale whenever the term
+  // leaves [1e-250, 1e250], so no product overflows or underflows.
+  static void multiply(double& term, double& scale, double ratio) {
+    const double next = term * ratio;
+    if ((next <= kRescale && next >= 1.0 / kRescale) || !(ratio > 0.0) || !(term > 0.0)) {
+      term = next;
+      return;
+    }
+    scale += std::log(term) + std::log(ratio);
+    term = 1.0;
+  }
+
+  struct Sum {
+    double logSum;  // ln of the tail
+    double peakJ, peakLog;
+    bool abandoned;  // a term rose beyond the limit the walk was given
+  };
+
+  // The tail sum_j w_j T_j (T = Q for upper, else P) relative to the anchor's
+  // term w_A T_A, walked outwards from the anchor.
+  // The terms w_j T_j / (w_A T_A) on the side of additions, where they grow
+  // from the anchor: upwards for the upper tail (Q_(j+1) = Q_j + t_j, s =
+  // t_j / Q_j), downwards for the lower one (P_(j-1) = P_j + t_(j-1), s =
+  // t_(j-1) / P_j). Sums carry no cancellation and the ratio recurrences damp
+  // rounding. visit(j, term, scale) is called for each term after the anchor's
+  // and returns whether to go on; the walk also ends once the terms fall off
+  // with a negligible geometric rest (rest(term, scale, ratio) says so).
+  template <class Visit>
+  void walkAdditions(const Anchor& A, double z, bool upper, Visit visit) const {
+    const double m = mu();
+    const double tOverT = std::exp(A.lnT - (upper ? A.lnQ : A.lnP));  // t_A / T_A
+    double term = 1.0, scale = 0.0, j = A.j;
+    double s = upper ? tOverT : (A.j > 0.0 ? tOverT / tRatio(A.j - 1.0, z) : 0.0);
+    while (upper || j > 0.0) {
+      const double ratio = upper ? (m / (j + 1.0)) * (1.0 + s) : (j / m) * (1.0 + s);
+      multiply(term, scale, ratio);
+      if (upper) {
+        s = tRatio(j, z) * s / (1.0 + s);
+        j += 1.0;
+      } else {
+        j -= 1.0;
+        s = j > 0.0 ? s / (tRatio(j - 1.0, z) * (1.0 + s)) : 0.0;
+      }
+      if (!(term > 0.0) || !visit(j, term, scale, ratio)) break;
+    }
+  }
+
+  // The tail sum_j w_j T_j (T = Q for upper, else P), walked outwards from the
+  // anchor: by additions on the side where the terms grow, and, unless
+  // additionsOnly, on the other side by subtractions in absolute form
+  // (T_next = T_j - t, relative to the anchor's T), where the terms and the
+  // weights fall away from the Poisson mode, so each subtraction's rounding
+  // stays below eps of the anchor's term.
+  Sum walkTail(const Anchor& A, double z, bool upper, bool additionsOnly, double limit = kInf) const {
+    Running run;
+    run.add(1.0, 0.0, A.j);
+    bool abandoned = false;
+    const double limitValue = std::exp(limit);
+    walkAdditions(A, z, upper, [&](double j, double term, double scale, double ratio) {
+      run.add(term, scale, j);
+      if (run.peakAbove(limit, limitValue)) abandoned = true;
+      return !abandoned && !(ratio < 1.0 && run.negligible(term * ratio / (1.0 - ratio), scale));
+    });
+    const double lnTA = upper ? A.lnQ : A.lnP;
+    if (abandoned) return {kInf, run.peakJ, run.peakLog(), true};
+    if (!additionsOnly) {
+      const double m = mu();
+      double weight = 1.0, weightScale = 0.0;  // w_j / w_A
+      double tail = 1.0;                       // T_j / T_A
+      // t_(j-1) / T_A going down (upper), t_j / T_A going up (lower)
+      double t = std::exp(A.lnT - lnTA) / (upper ? (A.j > 0.0 ? tRatio(A.j - 1.0, z) : 1.0) : 1.0);
+      double j = A.j;
+      while (!upper || j > 0.0) {
+        tail -= t;
+        if (!(tail > 0.0)) break;
+        const double ratio = upper ? j / m : m / (j + 1.0);
+        multiply(weight, weightScale, ratio);
+        if (upper) {
+          j -= 1.0;
+          if (j > 0.0) t /= tRatio(j - 1.0, z);
+        } else {
+          t *= tRatio(j, z);
+          j += 1.0;
+        }
+        run.add(weight * tail, weightScale, j);
+        if (!(weight > 0.0)) break;
+        if (ratio < 1.0 && run.negligible(weight * tail * ratio / (1.0 - ratio), weightScale)) break;
+      }
+    }
+    const double base = A.lnW + lnTA;
+    return {base + run.log(), run.peakJ, base + run.peakLog(), false};
+  }
+
+  // An estimate, within a few nats, of the logarithm of the term w_j T_j
+  // (density = false) or w_j (a+j) t_j (density = true) at a whole j, from
+  // one evaluation of H: the central tail by its closed form
+  // e^H / (Z r), r = (|H'| + sqrt(H'^2 + 8 |H''| / pi)) / 2 (about 1 on the
+  // side of the central mode that holds it), and Z by Laplace's method or the
+  // flat exponential tails 1/a + 1/b, whichever is larger. It only places the
+  // anchor.
+  double estimatedLogTerm(double j, double x, bool upper, bool density) const {
+    const LogFQuadrature quadrature(df1 + 2.0 * j, df2);
+    const auto p = quadrature.at(x - std::log1p(j / a()));
+    const double aj = quadrature.a, bj = quadrature.b;
+    const double lnZ = std::log(std::max(std::sqrt(2.0 * kPi * (aj + bj) / (aj * bj)), 1.0 / aj + 1.0 / bj));
+    double logTail = p.H - lnZ;  // of the density of ln F_j
+    if (!density) {
+      const bool beyondMode = upper ? p.x > 0.0 : p.x < 0.0;
+      const double r = 0.5 * (std::fabs(p.D) + std::sqrt(p.D * p.D + 8.0 / kPi * quadrature.curvature(p.D)));
+      logTail = beyondMode ? std::min(logTail - std::log(r), 0.0) : 0.0;
+    }
+    return detail::logPoisson(j, mu()) + logTail;
+  }
+
+  // The whole j in [lo, hi] where a unimodal f is largest, by ternary search.
+  template <class Fn>
+  static double argmax(double lo, double hi, Fn f) {
+    while (hi - lo > 2.0) {
+      const double m1 = std::floor(lo + (hi - lo) / 3.0), m2 = std::ceil(hi - (hi - lo) / 3.0);
+      if (f(m1) < f(m2))
+        lo = m1 + 1.0;
+      else
+        hi = m2 - 1.0;
+    }
+    double best = lo;
+    for (double j = lo + 1.0; j <= hi; j += 1.0)
+      if (f(j) > f(best)) best = j;
+    return best;
+  }
+
+  // Where the largest term lies: above the Poisson mode for the upper tail,
+  // below it for the lower tail, either side for the density. The search
+  // widens while the largest term sits at the edge of its range.
+  double estimatedPeak(double x, bool upper, bool density) const {
+    const double j0 = std::floor(mu());
+    auto f = [&](double j) { return estimatedLogTerm(j, x, upper, density); };
+    double reach = 100.0 + 100.0 * std::sqrt(mu() + 1.0);
+    for (;;) {
+      const double lo = (density || !upper) ? std::max(0.0, j0 - reach) : j0;
+      const double hi = (density || upper) ? j0 + reach : j0;
+      const double best = argmax(lo, hi, f);
+      if ((best < hi || hi == j0) && (best > lo || lo == 0.0 || lo == j0)) return best;
+      reach *= 4.0;
+    }
+  }
+
+  // The tail at x = ln F. The sum is anchored at the Poisson mode and walked
+  // both ways, unless a term rises more than 100 nats above the mode's. Then
+  // the mode's own tail is so small that
+  // eps |ln T| of it would spoil every term, and the walk from the mode would
+  // be long: the sum is anchored where the terms have risen to about 44 nats
+  // below the largest (on the mode's side, found by bisection on the estimate)
+  // and walked by additions only; the terms beyond that anchor on the mode's
+  // side are below about e^-44 of the largest.
+  Sum tailWalk(double x, bool upper) const { return tailWalk(x, upper, anchorAt(std::floor(mu()), x)); }
+  Sum tailWalk(double x, bool upper, const Anchor& mode) const {
+    const double z = zAt(x);
+    const Sum fromMode = walkTail(mode, z, upper, false, kReanchorNats);
+    if (!fromMode.abandoned) return fromMode;
+    const double peak = estimatedPeak(x, upper, false);
+    const double atPeak = estimatedLogTerm(peak, x, upper, false);
+    // Between the mode and the peak the estimate rises: bisect for the last j
+    // still 44 nats below the peak.
+    double near = mode.j, far = peak;  // estimate(near) < target <= estimate(far)
+    const double target = atPeak - kBelowPeakNats;
+    while (std::fabs(far - near) > 1.0) {
+      const double mid = std::floor(0.5 * (near + far));
+      if (mid == near || mid == far) break;
+      if (estimatedLogTerm(mid, x, upper, false) < target)
+        near = mid;
+      else
+        far = mid;
+    }
+    return walkTail(anchorAt(near, x), z, upper, true);
+  }
+
+  LogTails logTailsAt(double x) const {
+    const Anchor mode = anchorAt(std::floor(mu()), x);
+    const bool upperFirst = mode.lnQ <= mode.lnP;
+    const double first = tailWalk(x, upperFirst, mode).logSum;
+    double other;
+    if (first <= -std::log(2.0)) {
+      other = std::log1p(-std::exp(first));
+    } else {
+      other = tailWalk(x, !upperFirst, mode).logSum;
+    }
+    return upperFirst ? LogTails{other, first} : LogTails{first, other};
+  }
+
+  // ln(F f(F)) = ln sum_j w_j (a+j) t_j and ln dQ/dmu = ln sum_j w_j t_j at x,
+  // from the given anchor, and where the largest term lies.
+  struct Density {
+    double logFDensity, logDQdMu, peakJ, peakLog;
+  };
+  Density densityFrom(const Anchor& A, double z, double limit = kInf) const {
+    const double m = mu(), aa = a();
+    const double limitValue = std::exp(limit);
+    Running density, slope;
+    density.add(aa + A.j, 0.0, A.j);
+    slope.add(1.0, 0.0, A.j);
+    for (const bool up : {true, false}) {
+      double term = 1.0, scale = 0.0, j = A.j;  // term = w_j t_j / (w_A t_A)
+      while (up || j > 0.0) {
+        double ratio;
+        if (up) {
+          ratio = (m / (j + 1.0)) * tRatio(j, z);
+          j += 1.0;
+        } else {
+          ratio = (j / m) / tRatio(j - 1.0, z);
+          j -= 1.0;
+        }
+        multiply(term, scale, ratio);
+        density.add(term * (aa + j), scale, j);
+        slope.add(term, scale, j);
+        if (!(term > 0.0)) break;
+        if (density.peakAbove(limit, limitValue)) return {kInf, kInf, density.peakJ, kInf};
+        // The density's terms carry a + j as well: their ratio is at most
+        // ratio (1 + 1/(a + j)) on the way up.
+        const double ratioOfDensity = up ? ratio * (1.0 + 1.0 / (aa + j)) : ratio;
+        if (ratioOfDensity < 1.0 &&
+            density.negligible(term * (aa + j) * ratioOfDensity / (1.0 - ratioOfDensity), scale))
+          break;
+      }
+    }
+    const double base = A.lnW + A.lnT;
+    return {base + density.log(), base + slope.log(), density.peakJ, base + density.peakLog()};
+  }
+  // The density's chain is purely multiplicative, so it is anchored at its
+  // largest term wherever that lies more than 100 nats above the mode's.
+  Density densityWalk(double x, const Anchor& mode) const {
+    const double z = zAt(x);
+    const Density fromMode = densityFrom(mode, z, std::log(a() + mode.j) + kReanchorNats);
+    if (fromMode.logFDensity < kInf) return fromMode;
+    return densityFrom(anchorAt(estimatedPeak(x, false, true), x, false), z);
+  }
+  Density densityWalk(double x) const { return densityWalk(x, anchorAt(std::floor(mu()), x, false)); }
+
+  // The x = ln F at which the lower (upper = false) or upper tail equals
+  // target (0 < target <= 1/2): Newton's method on ln T(x) - ln target with
+  // the exact density, kept inside a bracket (bisection where a step leaves
+  // it), from Patnaik's approximation X ~ ((df1 + lambda) / df1) F(h, df2),
+  // h = (df1 + lambda)^2 / (df1 + 2 lambda).
+  double solve(double target, bool upper) const {
+    const double lnTarget = std::log(target);
+    const double h = (df1 + lambda) * (df1 + lambda) / (df1 + 2.0 * lambda);
+    double x;
+    try {
+      const FDistribution patnaik(std::min(h, FDistribution::kMaxDegreesOfFreedom), df2);
+      const double start = upper ? patnaik.upperQuantile(target) : patnaik.quantile(target);
+      x = std::log((df1 + lambda) / df1) + std::log(start);
+      if (!std::isfinite(x)) x = 0.0;
+    } catch (const QuantileOverflow&) {
+      x = kLogLargestQuantile;
+    }
+    x = std::clamp(x, -kLimit, kLimit);
+    double lo = -kLimit, hi = kLimit;  // the root lies in [lo, hi]
+    double previousX = kInf, previousG = 0.0, previousSlope = 0.0;
+    for (int i = 0; i < 100; ++i) {
+      const Anchor mode = anchorAt(std::floor(mu()), x);
+      const double lnT = tailWalk(x, upper, mode).logSum;
+      const double g = lnT - lnTarget;
+      // ln T rises with x for the lower tail and falls for the upper one.
+      if ((g < 0.0) != upper)
+        lo = x;
+      else
+        hi = x;
+      if (g == 0.0 || hi - lo <= 4e-16 * std::max(1.0, std::fabs(x))) break;
+      // The exact slope from the density at the first point; after that the
+      // secant through the last two points, which ln T's smoothness makes
+      // nearly as good (order 1.6) at half the cost, while it agrees with the
+      // last exact slope to within a factor of two.
+      double slope = (g - previousG) / (x - previousX);
+      if (!(slope / previousSlope > 0.5 && slope / previousSlope < 2.0)) {
+        slope = (upper ? -1.0 : 1.0) * std::exp(densityWalk(x, mode).logFDensity - lnT);
+        previousSlope = slope;
+      }
+      previousX = x;
+      previousG = g;
+      double next = x - g / slope;
+      const bool newton = std::isfinite(next) && next >= lo && next <= hi;
+      if (!newton) next = 0.5 * (lo + hi);
+      const double step = next - x;
+      x = next;
+      // After a Newton step from |g| < 1e-9 the error is about g^2: below the
+      // tail's own rounding.
+      if (newton && (std::fabs(g) < 1e-9 || std::fabs(step) <= 1e-15 * std::max(1.0, std::fabs(x)))) break;
+    }
+    if (x > kLogLargestQuantile) throw QuantileOverflow();
+    return std::exp(x);
+  }
+
+  static constexpr double kLimit = 2000.0;
+};
+
+}  // namespace morvith

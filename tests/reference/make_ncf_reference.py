@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Writes ncf_reference.inc: noncentral F values from mpmath at 60 digits.
+
+With a = df1/2, b = df2/2, mu = lambda/2, w_j = e^-mu mu^j / j! and
+z = df1 F / (df1 F + df2), P(X <= F) = sum_j w_j I_z(a+j, b) and
+P(X > F) = sum_j w_j (1 - I_z(a+j, b)). Each tail is summed by additions only:
+the upper one from j = 0 upwards (Q_(j+1) = Q_j + t_j), the lower one from a
+J far beyond the Poisson mode downwards (P_(j-1) = P_j + t_(j-1)), with
+t_j = z^(a+j) (1-z)^b / ((a+j) B(a+j, b)) and the starting tails from the
+continued fraction of make_f_reference.py, so neither tail is 1 minus the
+other. The density is sum_j w_j (a+j) t_j / F. Quantiles are found by Newton's
+method on the logarithm of the tail in ln F, with the exact density, to 1e-30.
+
+Run: python3 make_ncf_reference.py > ncf_reference.inc
+"""
+from mpmath import mp, mpf, log, exp, loggamma, sqrt, floor, fsum
+
+import make_f_reference as central
+
+mp.dps = 60
+
+
+def log_t0(a, b, z, w):
+    return a * log(z) + b * log(w) - log(a) - (loggamma(a) + loggamma(b) - loggamma(a + b))
+
+
+def weights(mu, j):
+    return exp(-mu + j * log(mu) - loggamma(j + 1)) if mu > 0 else (mpf(1) if j == 0 else mpf(0))
+
+
+def noncentral(df1, df2, lam, F):
+    """Both tails and the density."""
+    a, b, mu = mpf(df1) / 2, mpf(df2) / 2, mpf(lam) / 2
+    F = mpf(F)
+    t = mpf(df1) * F
+    z, w = t / (t + df2), mpf(df2) / (t + df2)
+    spread = int(floor(mu + 40 * sqrt(mu) + 60))
+    # Upper tail: from j = 0 up.
+    P0, Q0 = central.tails(df1, df2, F)
+    tj = exp(log_t0(a, b, z, w))
+    Qj = Q0
+    upper_terms, density_terms = [], []
+    for j in range(spread + 1):
+        wj = weights(mu, j)
+        upper_terms.append(wj * Qj)
+        density_terms.append(wj * (a + j) * tj)
+        Qj += tj
+        tj *= z * (a + b + j) / (a + j + 1)
+    # Lower tail: from J down, with P_J and t_J computed directly.
+    J = spread
+    PJ, _ = central.tails(df1 + 2 * J, df2, F * mpf(df1) / (df1 + 2 * J))
+    tJ = exp(log_t0(a + J, b, z, w))
+    lower_terms = []
+    Pj, tj = PJ, tJ
+    for j in range(J, -1, -1):
+        lower_terms.append(weights(mu, j) * Pj)
+        if j > 0:
+            tj = tj * (a + j) / (z * (a + b + j - 1))  # t_(j-1)
+            Pj += tj
+    return fsum(lower_terms), fsum(upper_terms), fsum(density_terms) / F
+
+
+def quantile(df1, df2, lam, target, upper):
+    """The F with the given lower (or upper) tail, by Newton on ln T in ln F."""
+    target = mpf(target)
+    x = mpf(0)
+    import math
+    # A start from the double-precision library's own answer is not used: a
+    # bracket in ln F, bisected until Newton's steps stay inside it.
+    lo, hi = mpf(-800), mpf(800)
+    for _ in range(400):
+        P, Q, f = noncentral(df1, df2, lam, exp(x))
+        T = Q if upper else P
+        g = log(T) - log(target)
+        if (g < 0) != upper:
+            lo = x
+        else:
+            hi = x
+        slope = (f * exp(x) / T) * (-1 if upper else 1)
+        step = g / slope
+        nxt = x - step
+        if not (lo < nxt < hi):
+            nxt = (lo + hi) / 2
+        if abs(nxt - x) < mpf(10) ** -30:
+            return exp(nxt)
+        x = nxt
+    raise RuntimeError("no convergence")
+
+
+def d(x):
+    return repr(float(x))
+
+
+# {df1, df2, lambda, F}: the body, power-analysis cases, and both far tails
+# down to 1e-300 over df1 1..1000, df2 1..1e4, lambda 0..1e4.
+CDF_CASES = [
+    (5, 10, 0, 3.5), (5, 10, 2, 3.5), (4, 36, 10, 2.866265), (4, 36, 10, 1e-4), (4, 36, 10, 60.7462),
+    (4, 36, 10, 7.62e6), (4, 36, 10, 8.38e-150), (1, 10, 100, 6.55685), (1, 10, 100, 20758.2),
+    (1, 10, 100, 2.08586e22), (3, 20, 100, 1e-3), (3, 20, 100, 50), (3, 20, 100, 8.8e31),
+    (10, 100, 1e4, 454.308), (10, 100, 1e4, 124.307), (10, 100, 1e4, 47.5935), (10, 100, 1e4, 1000),
+    (10, 100, 1e4, 2.59389e9), (1000, 1e4, 1e4, 4.21865), (1000, 1e4, 1e4, 11), (1000, 1e4, 1e4, 25.3078),
+    (1, 1, 1, 1), (1, 1, 1, 6.7e-200), (1, 1, 1, 8.66e199), (100, 5, 50, 7.36715e-8), (100, 5, 50, 2.35e120),
+    (2, 1e4, 1000, 1.40359e-83), (2, 1e4, 1000, 500), (2, 1e4, 1000, 2676.89), (5, 10, 1, 6.91434e-121),
+    (5, 10, 1, 3.87213e60), (2.5, 7.5, 0.25, 1.3), (1000, 1, 3, 2), (1, 1e4, 1e-3, 4),
+]
+
+# {df1, df2, lambda, target, upper}
+QUANTILE_CASES = [
+    (5, 10, 2, 0.5, False), (4, 36, 10, 0.05, False), (4, 36, 10, 0.2, True), (4, 36, 10, 1e-10, True),
+    (4, 36, 10, 1e-300, False), (1, 10, 100, 1e-100, True), (3, 20, 100, 1e-300, True),
+    (10, 100, 1e4, 1e-300, False), (10, 100, 1e4, 1e-10, True), (1000, 1e4, 1e4, 1e-300, True),
+    (1000, 1e4, 1e4, 0.3, False), (2, 1e4, 1000, 1e-100, False), (100, 5, 50, 1e-300, False),
+    (1, 1, 1, 1e-100, True), (5, 10, 1, 0.01, False),
+]
+
+# {df1, df2, lambda, alpha}: the power of F tests, with the critical value of
+# the central F at alpha from make_f_reference.py. A one-way ANOVA with 4
+# groups of 10 at Cohen's f = 0.25 has lambda = f^2 N = 2.5 (3, 36).
+POWER_CASES = [(3, 36, 2.5, 0.05), (4, 36, 10, 0.05), (2, 27, 12, 0.01)]
+
+
+def main():
+    print("// Generated by make_ncf_reference.py (mpmath, 60 digits); do not edit.")
+    print("// {df1, df2, lambda, F, P(X <= F), P(X > F), density}")
+    print("#define NCF_REFERENCE_CDF \\")
+    for df1, df2, lam, F in CDF_CASES:
+        P, Q, f = noncentral(df1, df2, lam, F)
+        print("  {%s, %s, %s, %s, %s, %s, %s}, \\" % (d(df1), d(df2), d(lam), d(F), d(P), d(Q), d(f)))
+    print()
+    print("// {df1, df2, lambda, target, upper (the target is P(X > F)), F}")
+    print("#define NCF_REFERENCE_QUANTILE \\")
+    for df1, df2, lam, target, upper in QUANTILE_CASES:
+        F = quantile(df1, df2, lam, target, upper)
+        print("  {%s, %s, %s, %s, %s, %s}, \\" % (d(df1), d(df2), d(lam), d(target),
+                                                 "true" if upper else "false", d(F)))
+    print()
+    print("// {df1, df2, lambda, alpha, power}")
+    print("#define NCF_REFERENCE_POWER \\")
+    for df1, df2, lam, alpha in POWER_CASES:
+        crit = central.quantile(df1, df2, alpha, upper_target=True)
+        _, Q, _ = noncentral(df1, df2, lam, crit)
+        print("  {%s, %s, %s, %s, %s}, \\" % (d(df1), d(df2), d(lam), d(alpha), d(Q)))
+    print()
+
+
+if __name__ == "__main__":
+    main()
