@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "fdist/f_distribution.h"
 #include "reference/ncf_reference.h"
 
@@ -27,22 +28,6 @@ std::string rowName(const char* kind, const Point& p) {
   char buf[200];
   std::snprintf(buf, sizeof buf, "%s/df1=%g/df2=%g/lambda=%g/x=%.17g", kind, p.df1, p.df2, p.lambda, p.x);
   return buf;
-}
-
-// Registers a benchmark that times one call of fn; an exception is an answer too.
-template <class Fn>
-void registerTimed(const std::string& name, Fn fn) {
-  benchmark::RegisterBenchmark(name.c_str(),
-                               [fn](benchmark::State& state) {
-                                 for (auto _ : state) {
-                                   try {
-                                     benchmark::DoNotOptimize(fn());
-                                   } catch (const std::exception&) {
-                                   }
-                                 }
-                               })
-      ->Unit(benchmark::kMicrosecond)
-      ->MinTime(0.01);
 }
 
 // F at the distribution's body, in both tails and in the far tails, for a

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/actions.h"
+#include "bench/bench_support.h"
 #include "fdist/f_distribution.h"
 #include "reference/f_reference.h"
 
@@ -58,22 +59,6 @@ std::string rowName(const char* kind, const Point& p) {
   char buf[160];
   std::snprintf(buf, sizeof buf, "%s/df1=%g/df2=%g/x=%.17g", kind, p.df1, p.df2, p.x);
   return buf;
-}
-
-// Registers a benchmark that times one call of fn; an exception is an answer too.
-template <class Fn>
-void registerTimed(const std::string& name, Fn fn) {
-  benchmark::RegisterBenchmark(name.c_str(),
-                               [fn](benchmark::State& state) {
-                                 for (auto _ : state) {
-                                   try {
-                                     benchmark::DoNotOptimize(fn());
-                                   } catch (const std::exception&) {
-                                   }
-                                 }
-                               })
-      ->Unit(benchmark::kMicrosecond)
-      ->MinTime(0.01);
 }
 
 // Every pair of degrees of freedom of a spread from 0.5 to 1e8 at each x.

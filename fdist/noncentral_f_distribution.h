@@ -112,14 +112,19 @@ inline double logWholeIntegral(double a, double b) {
 // Everything is carried in logarithms with a rescaled running term, so the
 // logarithms of the tails are finite far below the doubles.
 //
-// Accuracy (tests/reference, mpmath at 60 digits and more): both tails to about
-// 1e-13 relative wherever they are at least 1e-300, a few times that for
-// lambda near 1e4 in the far tails; the density to about 1e-13; quantiles to
-// about 1e-13 relative in F. Cost: one central evaluation (about 200 density
-// evaluations of the quadrature) and a walk of about 10 sqrt(lambda) + 20
-// terms per tail, both tails for the cost of one, twice that where a second
-// anchor is needed; a quantile 3 to 6 such evaluations, from Patnaik's
-// approximation. Nothing is allocated, nothing is kept between calls.
+// Accuracy, measured against mpmath at 60 digits (tests/reference, df1 1 to
+// 1000, df2 1 to 1e4, lambda 0 to 1e4, tails down to 1e-300): both tails within
+// 1.9e-13 relative wherever they are at least 1e-300, widened like the central
+// tails by |d ln T / d ln F| times the rounding of ln F; the density within
+// 6e-13; quantiles within 1e-13 relative in F. Cost: one central tail integral
+// (the central anchor's far side, with its whole integral in closed form) and
+// a walk of terms that grows like sqrt(lambda); both tails for the cost of one;
+// the density no integral at all. Measured: about 4.5 us a tail and 1.2 us a
+// density at the median of a spread of power-analysis inputs, 30 us at
+// lambda = 1e4; far tails at large lambda or extreme degrees of freedom walk
+// longer (1 to 2 ms at lambda = 7e6, 25 ms for F = 2e17 with df2 = 7e8). A
+// quantile takes 3 to 6 tails and a density or two (about 35 us at the median).
+// Nothing is allocated, nothing is kept between calls.
 class NoncentralFDistribution {
  public:
   static constexpr double kMaxNoncentrality = 1e8;

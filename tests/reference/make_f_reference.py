@@ -68,33 +68,30 @@ def tails(df1, df2, F):
         dps *= 2
 
 
-def tails_at_working_precision(df1, df2, F):
+def direct_tail(df1, df2, F):
+    """The tail the continued fraction converges for: (True, Q) for the upper
+    one, (False, P) for the lower one."""
     a, b = mpf(df1) / 2, mpf(df2) / 2
     t = mpf(df1) * mpf(F)
     z = t / (t + mpf(df2))
     w = mpf(df2) / (t + mpf(df2))
     if z < (a + 1) / (a + b + 2):
-        P = incomplete_beta(a, b, z, w)
-        return P, 1 - P
-    Q = incomplete_beta(b, a, w, z)
-    return 1 - Q, Q
+        return False, incomplete_beta(a, b, z, w)
+    return True, incomplete_beta(b, a, w, z)
+
+
+def tails_at_working_precision(df1, df2, F):
+    upper, T = direct_tail(df1, df2, F)
+    return (1 - T, T) if upper else (T, 1 - T)
 
 
 def log_tails(df1, df2, F):
     """ln P and ln Q where one tail is far below the doubles: the continued
     fraction gives the small tail directly at 60 digits, the large one is
     log1p of minus it."""
-    a, b = mpf(df1) / 2, mpf(df2) / 2
-    t = mpf(df1) * mpf(F)
-    z = t / (t + mpf(df2))
-    w = mpf(df2) / (t + mpf(df2))
-    if z < (a + 1) / (a + b + 2):
-        P = incomplete_beta(a, b, z, w)
-        assert P < mpf(1) / 2, (df1, df2, F)
-        return log(P), log1p(-P)
-    Q = incomplete_beta(b, a, w, z)
-    assert Q < mpf(1) / 2, (df1, df2, F)
-    return log1p(-Q), log(Q)
+    upper, T = direct_tail(df1, df2, F)
+    assert T < mpf(1) / 2, (df1, df2, F)
+    return (log1p(-T), log(T)) if upper else (log(T), log1p(-T))
 
 
 def check_against_betainc():
