@@ -30,6 +30,7 @@ inline constexpr int kChebyshevPoints = kChebyshevDegree + 1;
 
 struct ChebyshevTables {
   std::array<double, kChebyshevPoints> node{};
+  std::array<std::array<double, kChebyshevPoints>, kChebyshevPoints> monomialOf{};     // T_n = sum monomialOf[n][k] s^k
   std::array<std::array<double, kChebyshevPoints>, kChebyshevPoints> coefficientOf{};  // a_n = sum coef[n][k] g_k
   std::array<std::array<double, kChebyshevPoints>, kChebyshevPoints> integralToOne{};  // int_{s_i}^1 g
 };
@@ -40,6 +41,12 @@ inline const ChebyshevTables& chebyshevTables() {
     const double pi = 3.141592653589793;
     ChebyshevTables t;
     for (int k = 0; k <= N; ++k) t.node[k] = std::cos(k * pi / N);
+    // T_0 = 1, T_1 = s, T_(n+1) = 2 s T_n - T_(n-1): whole coefficients, exact.
+    t.monomialOf[0][0] = 1.0;
+    t.monomialOf[1][1] = 1.0;
+    for (int n = 1; n < N; ++n)
+      for (int k = 0; k <= N; ++k)
+        t.monomialOf[n + 1][k] = (k > 0 ? 2.0 * t.monomialOf[n][k - 1] : 0.0) - t.monomialOf[n - 1][k];
     // DCT-I: a_n = (2/N) sum'' g_k cos(n k pi / N), halved at k = 0, N and n = 0, N.
     for (int n = 0; n <= N; ++n)
       for (int k = 0; k <= N; ++k) {
@@ -98,11 +105,11 @@ inline const ChebyshevTables& chebyshevTables() {
 // (H's rounding at the nodes), so within 1e-12 plus the input's rounding
 // (the tests' model) over the whole domain; quantiles likewise, by Newton's
 // method on the panel's polynomial from the chord between its ends. Cost,
-// measured over 12 pairs of degrees of freedom: a tail 57 to 112 ns, a
-// quantile 77 to 274 ns (the flattest pairs, whose targets mostly lie beyond
-// the table, FDistribution's 10 us); the setup 150 to 290 us, 22 to 44 single
-// FDistribution calls. Storage: the table is heap memory owned by the object,
-// 320 bytes a panel and 10 to 40 panels (3 to 13 KB); copying copies it,
+// measured over 12 pairs of degrees of freedom: a tail 33 to 90 ns (50 at the
+// median), a quantile 73 to 221 ns (the flattest pairs, whose targets mostly
+// lie beyond the table, FDistribution's 9 us); the setup 150 to 270 us, 22 to
+// 45 single FDistribution calls. Storage: the table is heap memory owned by
+// the object, 456 bytes a panel and 10 to 40 panels (5 to 18 KB); copying copies it,
 // moving moves it. A const object keeps no other state: it may be used from
 // many threads at once (the Chebyshev constants are built once, as a function
 // static, which C++ initialises thread-safely).
@@ -207,13 +214,16 @@ class PreparedFDistribution {
   static constexpr int kMaxAttempts = 30;          // 0.6^30: a panel 2e-7 of its first length
   static constexpr std::size_t kMaxPanels = 4000;  // a table of at most 1.3 MB
 
-  // ln T on [u, v] = m -+ h as a Chebyshev series in s = (x - m) / h, its
-  // derivative's series (in s), and ln T at both ends.
+  // ln T on [u, v] = m -+ h as a polynomial in s = (x - m) / h (its
+  // Chebyshev series turned into powers of s, evaluated by Estrin's scheme:
+  // the series' coefficients fall so fast that the powers' sum loses nothing
+  // that matters), its derivative's Chebyshev series, and ln T at both ends.
   struct Panel {
     double u, v, m, h;
     double lnTu, lnTv;
-    std::array<double, N + 1> value;
-    std::array<double, N + 1> slope;
+    std::array<double, N + 1> value;  // Chebyshev coefficients
+    std::array<double, N + 1> power;  // the same polynomial in powers of s
+    std::array<double, N + 1> slope;  // Chebyshev coefficients of d ln T / ds
   };
 
   FDistribution exact_;
@@ -253,6 +263,17 @@ class PreparedFDistribution {
     return a[0] + s * b1 - b2;
   }
 
+  // sum c_k s^k for k = 0..16 by Estrin's scheme: four levels of independent
+  // multiply-adds instead of a chain of sixteen.
+  static double estrin(const std::array<double, N + 1>& c, double s) {
+    const double s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+    const double p01 = c[0] + c[1] * s, p23 = c[2] + c[3] * s, p45 = c[4] + c[5] * s, p67 = c[6] + c[7] * s;
+    const double p89 = c[8] + c[9] * s, p1011 = c[10] + c[11] * s, p1213 = c[12] + c[13] * s, p1415 = c[14] + c[15] * s;
+    const double q0 = p01 + p23 * s2, q1 = p45 + p67 * s2, q2 = p89 + p1011 * s2, q3 = p1213 + p1415 * s2;
+    const double r0 = q0 + q1 * s4, r1 = q2 + q3 * s4;
+    return r0 + (r1 + c[16] * s8) * s8;
+  }
+
   // The panel of a table that holds x (tables ascend), or nullptr.
   static const Panel* find(const std::vector<Panel>& table, double x) {
     if (table.empty() || !(x >= table.front().u && x <= table.back().v)) return nullptr;
@@ -265,7 +286,7 @@ class PreparedFDistribution {
   bool smallerTail(double x, bool& upper, double& lnSmall) const {
     upper = x > median_;
     if (const Panel* p = find(upper ? upper_ : lower_, x)) {
-      lnSmall = clenshaw(p->value, (x - p->m) / p->h);
+      lnSmall = estrin(p->power, (x - p->m) / p->h);
       return true;
     }
     // Beyond a cut-off H is linear: the tail there is e^H / a or e^H / b.
@@ -298,7 +319,7 @@ class PreparedFDistribution {
         double s = p.lnTv == p.lnTu ? 0.0 : -1.0 + 2.0 * (lnTarget - p.lnTu) / (p.lnTv - p.lnTu);
         for (int i = 0; i < 8; ++i) {
           s = std::clamp(s, -1.0, 1.0);
-          const double g = clenshaw(p.value, s) - lnTarget;
+          const double g = estrin(p.power, s) - lnTarget;
           const double d = clenshaw(p.slope, s);
           const double step = g / d;
           if (!std::isfinite(step)) break;
@@ -451,6 +472,11 @@ class PreparedFDistribution {
       coefR[n] = r;
       largest = std::max(largest, std::fabs(lnT[n]));
       largestR = std::max(largestR, std::fabs(lnR[n]));
+    }
+    for (int k = 0; k < P; ++k) {
+      double c = 0.0;
+      for (int n = k; n < P; ++n) c += p.value[n] * cheb.monomialOf[n][k];
+      p.power[k] = c;
     }
     // The derivative's series: c_(n-1) = c_(n+1) + 2 n a_n, from the top.
     p.slope.fill(0.0);
