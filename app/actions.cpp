@@ -53,9 +53,10 @@ PressResult pressF(const QString& df1Text, const QString& df2Text, const QString
   if (df2 <= 0.0) throw Exception("df2 <= 0.0...");
   if (p <= 0.0 || p >= 1.0) throw Exception("p <= 0 or p >= 1...");
   if (df1 < 2.0) throw Exception("df1 should be at least 2.");
-  const PressValue found = quantileForPress(df1, df2, p, complementOfTyped(pText, p));
+  const double typedComplement = complementOfTyped(pText, p);
+  const PressValue found = quantileForPress(df1, df2, p, typedComplement);
   // The direct quadrature solves P = p itself, whose complement is 1 - p.
-  const double upper = found.method == Method::DirectQuadrature ? 1.0 - p : complementOfTyped(pText, p);
+  const double upper = found.method == Method::DirectQuadrature ? 1.0 - p : typedComplement;
   PressResult r;
   r.text = formatResult(found.value);
   r.detail = QStringLiteral("F = %1\nP(X > F) = %2").arg(formatSignificant(found.value), formatScientific(upper));

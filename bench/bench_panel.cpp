@@ -14,6 +14,7 @@
 #include "app/actions.h"
 #include "app/form1.h"
 #include "app/result_panel.h"
+#include "bench/bench_support.h"
 
 namespace {
 
@@ -63,8 +64,5 @@ int main(int argc, char** argv) {
   Varnholt::Form1 form;
   form.show();
   registerAll(form);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return runRegisteredBenchmarks(argc, argv);
 }

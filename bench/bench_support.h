@@ -6,6 +6,14 @@
 #include <exception>
 #include <string>
 
+// Runs the benchmarks registered so far with the command line's options.
+inline int runRegisteredBenchmarks(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
 // Registers a benchmark that times one call of fn; an exception is an answer too.
 template <class Fn>
 void registerTimed(const std::string& name, Fn fn) {

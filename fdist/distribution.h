@@ -179,7 +179,7 @@ class BasicFDistribution {
     // closed form is close.
     for (int i = 0; i < 8 && target < 1e-2; ++i) {
       const typename Quadrature::Point p = tails_.at(x);
-      const double r = 0.5 * (std::fabs(p.D) + std::sqrt(p.D * p.D + 8.0 / kPi * tails_.curvature(p.D)));
+      const double r = tails_.tailRate(p);
       const double step = (p.H - lnZ - std::log(r) - lnTarget) / (toward * r);
       if (!std::isfinite(step)) break;
       x = std::clamp(x - step, -kLimit, kLimit);

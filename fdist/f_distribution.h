@@ -15,7 +15,7 @@
 #include "fdist/cf0.h"
 #include "fdist/cum_f.h"
 #include "fdist/distribution.h"
+#include "fdist/exception.h"
 #include "fdist/noncentral_f_distribution.h"
 #include "fdist/prepared_f_distribution.h"
-#include "fdist/exception.h"
 #include "fdist/quantile.h"

@@ -55,30 +55,6 @@ inline double logPoisson(double j, double mu) {
   return -0.5 * std::log(6.283185307179586 * j) - stirlerr - bd0;
 }
 
-// ln Gamma(x) - ((x - 1/2) ln x - x + ln(2 pi) / 2), Stirling's remainder, for
-// x > 0: a six-term series from 15 on (below 3e-16 absolute there), log-gamma
-// less the rest below, where every term is small (at most about 690 for
-// x = 5e-301).
-inline double stirlingRemainder(double x) {
-  if (x >= 15.0) {
-    const double r = 1.0 / x, r2 = r * r;
-    return r * (1.0 / 12 -
-                r2 * (1.0 / 360 - r2 * (1.0 / 1260 - r2 * (1.0 / 1680 - r2 * (1.0 / 1188 - r2 * 691.0 / 360360)))));
-  }
-  return std::lgamma(x) - (x - 0.5) * std::log(x) + x - 0.5 * std::log(6.283185307179586);
-}
-
-// ln Z, the whole integral of e^H for half degrees of freedom a and b (H as
-// LogFQuadrature has it, 0 at its mode): Z = B(a, b) (a+b)^(a+b) / (a^a b^b),
-// whose large parts cancel in closed form, leaving
-// ln Z = ln(2 pi (a+b) / (a b)) / 2 + r(a) + r(b) - r(a+b) with r Stirling's
-// remainder: to about 1e-15 absolute for any a, b from 5e-301 to 5e9, where
-// log-gamma itself would carry 1e-16 (a + b) ln(a + b).
-inline double logWholeIntegral(double a, double b) {
-  return 0.5 * (std::log(6.283185307179586) + std::log(a + b) - std::log(a) - std::log(b)) + stirlingRemainder(a) +
-         stirlingRemainder(b) - stirlingRemainder(a + b);
-}
-
 }  // namespace detail
 
 // The noncentral F distribution with df1 numerator and df2 denominator degrees
@@ -250,7 +226,6 @@ class NoncentralFDistribution {
 
  private:
   static constexpr double kInf = std::numeric_limits<double>::infinity();
-  static constexpr double kPi = 3.141592653589793;
   static constexpr double kRescale = 1e250;       // the running term's range before its size moves into a scale
   static constexpr double kRescaleLog = 500.0;    // a sum's scale moves once a term is this far above it
   static constexpr double kNegligible = 1e-17;    // a rest below this of the sum ends a walk
@@ -308,13 +283,12 @@ class NoncentralFDistribution {
   // t_(j+1) / t_j.
   double tRatio(double j, double z) const { return z * ((a() + b() + j) / (a() + j + 1.0)); }
 
-  // A running sum of terms carried as value * e^scale, and where its largest
-  // term lies. Terms on the sum's own scale, nearly all of them, are added
-  // without a transcendental call.
+  // A running sum of terms carried as value * e^scale, and its largest term. Terms on the sum's own scale, nearly all
+  // of them, are added without a transcendental call.
   struct Running {
     double sum = 0.0, scale = 0.0;
-    double peak = 0.0, peakJ = 0.0;  // the largest term, on the sum's scale
-    void add(double term, double termScale, double j) {
+    double peak = 0.0;  // the largest term, on the sum's scale
+    void add(double term, double termScale) {
       if (!(term > 0.0)) return;
       if (termScale != scale) {
         const double logTerm = std::log(term) + termScale;
@@ -327,10 +301,7 @@ class NoncentralFDistribution {
         term *= std::exp(termScale - scale);
       }
       sum += term;
-      if (term > peak) {
-        peak = term;
-        peakJ = j;
-      }
+      peak = std::max(peak, term);
     }
     double log() const { return std::log(sum) + scale; }
     double peakLog() const { return std::log(peak) + scale; }
@@ -358,8 +329,7 @@ class NoncentralFDistribution {
   }
 
   struct Sum {
-    double logSum;  // ln of the tail
-    double peakJ, peakLog;
+    double logSum;   // ln of the tail
     bool abandoned;  // a term rose beyond the limit the walk was given
   };
 
@@ -400,16 +370,16 @@ class NoncentralFDistribution {
   // stays below eps of the anchor's term.
   Sum walkTail(const Anchor& A, double z, bool upper, bool additionsOnly, double limit = kInf) const {
     Running run;
-    run.add(1.0, 0.0, A.j);
+    run.add(1.0, 0.0);
     bool abandoned = false;
     const double limitValue = std::exp(limit);
-    walkAdditions(A, z, upper, [&](double j, double term, double scale, double ratio) {
-      run.add(term, scale, j);
+    walkAdditions(A, z, upper, [&](double, double term, double scale, double ratio) {
+      run.add(term, scale);
       if (run.peakAbove(limit, limitValue)) abandoned = true;
       return !abandoned && !(ratio < 1.0 && run.negligible(term * ratio / (1.0 - ratio), scale));
     });
     const double lnTA = upper ? A.lnQ : A.lnP;
-    if (abandoned) return {kInf, run.peakJ, run.peakLog(), true};
+    if (abandoned) return {kInf, true};
     if (!additionsOnly) {
       const double m = mu();
       double weight = 1.0, weightScale = 0.0;  // w_j / w_A
@@ -429,32 +399,27 @@ class NoncentralFDistribution {
           t *= tRatio(j, z);
           j += 1.0;
         }
-        run.add(weight * tail, weightScale, j);
+        run.add(weight * tail, weightScale);
         if (!(weight > 0.0)) break;
         if (ratio < 1.0 && run.negligible(weight * tail * ratio / (1.0 - ratio), weightScale)) break;
       }
     }
     const double base = A.lnW + lnTA;
-    return {base + run.log(), run.peakJ, base + run.peakLog(), false};
+    return {base + run.log(), false};
   }
 
   // An estimate, within a few nats, of the logarithm of the term w_j T_j
   // (density = false) or w_j (a+j) t_j (density = true) at a whole j, from
-  // one evaluation of H: the central tail by its closed form
-  // e^H / (Z r), r = (|H'| + sqrt(H'^2 + 8 |H''| / pi)) / 2 (about 1 on the
-  // side of the central mode that holds it), and Z by Laplace's method or the
-  // flat exponential tails 1/a + 1/b, whichever is larger. It only places the
-  // anchor.
+  // one evaluation of H: the central tail by its closed form e^H / (Z r)
+  // (LogFQuadrature::tailRate; about 1 on the side of the central mode that
+  // holds it). It only places the anchor.
   double estimatedLogTerm(double j, double x, bool upper, bool density) const {
     const LogFQuadrature quadrature(df1 + 2.0 * j, df2);
     const auto p = quadrature.at(x - std::log1p(j / a()));
-    const double aj = quadrature.a, bj = quadrature.b;
-    const double lnZ = std::log(std::max(std::sqrt(2.0 * kPi * (aj + bj) / (aj * bj)), 1.0 / aj + 1.0 / bj));
-    double logTail = p.H - lnZ;  // of the density of ln F_j
+    double logTail = p.H - detail::logWholeIntegral(quadrature.a, quadrature.b);  // of the density of ln F_j
     if (!density) {
       const bool beyondMode = upper ? p.x > 0.0 : p.x < 0.0;
-      const double r = 0.5 * (std::fabs(p.D) + std::sqrt(p.D * p.D + 8.0 / kPi * quadrature.curvature(p.D)));
-      logTail = beyondMode ? std::min(logTail - std::log(r), 0.0) : 0.0;
+      logTail = beyondMode ? std::min(logTail - std::log(quadrature.tailRate(p)), 0.0) : 0.0;
     }
     return detail::logPoisson(j, mu()) + logTail;
   }
@@ -535,16 +500,16 @@ class NoncentralFDistribution {
   }
 
   // ln(F f(F)) = ln sum_j w_j (a+j) t_j and ln dQ/dmu = ln sum_j w_j t_j at x,
-  // from the given anchor, and where the largest term lies.
+  // from the given anchor.
   struct Density {
-    double logFDensity, logDQdMu, peakJ, peakLog;
+    double logFDensity, logDQdMu;
   };
   Density densityFrom(const Anchor& A, double z, double limit = kInf) const {
     const double m = mu(), aa = a();
     const double limitValue = std::exp(limit);
     Running density, slope;
-    density.add(aa + A.j, 0.0, A.j);
-    slope.add(1.0, 0.0, A.j);
+    density.add(aa + A.j, 0.0);
+    slope.add(1.0, 0.0);
     for (const bool up : {true, false}) {
       double term = 1.0, scale = 0.0, j = A.j;  // term = w_j t_j / (w_A t_A)
       while (up || j > 0.0) {
@@ -557,10 +522,10 @@ class NoncentralFDistribution {
           j -= 1.0;
         }
         multiply(term, scale, ratio);
-        density.add(term * (aa + j), scale, j);
-        slope.add(term, scale, j);
+        density.add(term * (aa + j), scale);
+        slope.add(term, scale);
         if (!(term > 0.0)) break;
-        if (density.peakAbove(limit, limitValue)) return {kInf, kInf, density.peakJ, kInf};
+        if (density.peakAbove(limit, limitValue)) return {kInf, kInf};
         // The density's terms carry a + j as well: their ratio is at most
         // ratio (1 + 1/(a + j)) on the way up.
         const double ratioOfDensity = up ? ratio * (1.0 + 1.0 / (aa + j)) : ratio;
@@ -570,7 +535,7 @@ class NoncentralFDistribution {
       }
     }
     const double base = A.lnW + A.lnT;
-    return {base + density.log(), base + slope.log(), density.peakJ, base + density.peakLog()};
+    return {base + density.log(), base + slope.log()};
   }
   // The density's chain is purely multiplicative, so it is anchored at its
   // largest term wherever that lies more than 100 nats above the mode's.

@@ -14,7 +14,6 @@
 
 #include "fdist/distribution.h"
 #include "fdist/log_f_quadrature.h"
-#include "fdist/noncentral_f_distribution.h"
 
 namespace morvith {
 
@@ -109,7 +108,7 @@ inline const ChebyshevTables& chebyshevTables() {
 // median), a quantile 73 to 221 ns (the flattest pairs, whose targets mostly
 // lie beyond the table, FDistribution's 9 us); the setup 150 to 270 us, 22 to
 // 45 single FDistribution calls. Storage: the table is heap memory owned by
-// the object, 456 bytes a panel and 10 to 40 panels (5 to 18 KB); copying copies it,
+// the object, 320 bytes a panel and 10 to 40 panels (3 to 13 KB); copying copies it,
 // moving moves it. A const object keeps no other state: it may be used from
 // many threads at once (the Chebyshev constants are built once, as a function
 // static, which C++ initialises thread-safely).
@@ -120,13 +119,11 @@ class PreparedFDistribution {
 
   PreparedFDistribution(double vdf1, double vdf2) : df1(vdf1), df2(vdf2), exact_(vdf1, vdf2), q_(vdf1, vdf2) {
     lnZ_ = detail::logWholeIntegral(q_.a, q_.b);
-    cutLower_ = q_.knee() - std::max(std::log(q_.a + q_.b) + 39.2, 0.0);
-    cutUpper_ = q_.knee() + std::max(std::log(q_.a + q_.b) + 39.2, 0.0);
     // The median splits the tables (beyond the largest quantile for the
     // flattest distributions, where the lower table is all there is).
     median_ = logQuantileOr(0.5, false, kInf);
     // The tables' far ends: where the tail is 1e-300, within the cut-offs.
-    double lowEnd = cutLower_, highEnd = cutUpper_;
+    double lowEnd = q_.lowerCut(), highEnd = q_.upperCut();
     const double lowQuantile = logQuantileOr(kSmallestTail, false, kInf);
     if (lowQuantile > -kInf) lowEnd = std::max(lowEnd, std::min(lowQuantile, kLogLargestQuantile));
     try {
@@ -221,19 +218,13 @@ class PreparedFDistribution {
   struct Panel {
     double u, v, m, h;
     double lnTu, lnTv;
-    std::array<double, N + 1> value;  // Chebyshev coefficients
-    std::array<double, N + 1> power;  // the same polynomial in powers of s
+    std::array<double, N + 1> power;  // the polynomial in powers of s
     std::array<double, N + 1> slope;  // Chebyshev coefficients of d ln T / ds
   };
 
   FDistribution exact_;
-  // The quadrature's H and D, with the knee exposed.
-  struct Quadrature : LogFQuadrature {
-    using LogFQuadrature::LogFQuadrature;
-    double knee() const { return std::log(b) - std::log(a); }
-  };
-  Quadrature q_;
-  double lnZ_ = 0.0, cutLower_ = 0.0, cutUpper_ = 0.0, median_ = 0.0;
+  LogFQuadrature q_;  // H and D, the knee and the cut-offs
+  double lnZ_ = 0.0, median_ = 0.0;
   std::vector<Panel> lower_;  // ascending in x
   std::vector<Panel> upper_;  // ascending in x
 
@@ -290,11 +281,11 @@ class PreparedFDistribution {
       return true;
     }
     // Beyond a cut-off H is linear: the tail there is e^H / a or e^H / b.
-    if (upper && x > cutUpper_ && (upper_.empty() || x > upper_.back().v)) {
+    if (upper && x > q_.upperCut() && (upper_.empty() || x > upper_.back().v)) {
       lnSmall = q_.at(x).H - lnZ_ - std::log(q_.b);
       return lnSmall <= -std::log(2.0) && lnSmall >= std::log(kSmallestTail);
     }
-    if (!upper && x < cutLower_ && (lower_.empty() || x < lower_.front().u)) {
+    if (!upper && x < q_.lowerCut() && (lower_.empty() || x < lower_.front().u)) {
       lnSmall = q_.at(x).H - lnZ_ - std::log(q_.a);
       return lnSmall <= -std::log(2.0) && lnSmall >= std::log(kSmallestTail);
     }
@@ -331,15 +322,15 @@ class PreparedFDistribution {
         return std::exp(x);
       }
       // Beyond a cut-off, where H is linear with slope -b (upper) or a.
-      if (upper && table.back().v >= cutUpper_ && lnTarget < lnTfar) {
-        const auto c = q_.at(cutUpper_);
-        const double x = cutUpper_ + (c.H - lnZ_ - std::log(q_.b) - lnTarget) / q_.b;
+      if (upper && table.back().v >= q_.upperCut() && lnTarget < lnTfar) {
+        const auto c = q_.at(q_.upperCut());
+        const double x = q_.upperCut() + (c.H - lnZ_ - std::log(q_.b) - lnTarget) / q_.b;
         if (x > kLogLargestQuantile) throw QuantileOverflow();
         return std::exp(x);
       }
-      if (!upper && table.front().u <= cutLower_ && lnTarget < lnTfar) {
-        const auto c = q_.at(cutLower_);
-        return std::exp(cutLower_ + (lnTarget + lnZ_ + std::log(q_.a) - c.H) / q_.a);
+      if (!upper && table.front().u <= q_.lowerCut() && lnTarget < lnTfar) {
+        const auto c = q_.at(q_.lowerCut());
+        return std::exp(q_.lowerCut() + (lnTarget + lnZ_ + std::log(q_.a) - c.H) / q_.a);
       }
     }
     return upper ? exact_.upperQuantile(target) : exact_.quantile(target);
@@ -353,7 +344,7 @@ class PreparedFDistribution {
     const auto far = q_.at(farX);
     // R at the far end: exactly 1/b or 1/a at a cut-off, else one tail integral.
     double farR;
-    if (upper ? farX >= cutUpper_ : farX <= cutLower_)
+    if (upper ? farX >= q_.upperCut() : farX <= q_.lowerCut())
       farR = 1.0 / (upper ? q_.b : q_.a);
     else
       farR = std::exp(q_.tail(far, upper).log - far.H);
@@ -364,7 +355,7 @@ class PreparedFDistribution {
       const auto e = q_.at(edge);
       const double c = std::max(q_.curvature(e.D), 1e-300);
       const double scale =
-          std::min({std::hypot(edge - q_.knee(), 3.141592653589793), std::sqrt(1.0 / c + (e.D / c) * (e.D / c)), 8.0});
+          std::min({std::hypot(edge - q_.kneeX(), 3.141592653589793), std::sqrt(1.0 / c + (e.D / c) * (e.D / c)), 8.0});
       double length = std::min(kappa * scale, upper ? edge - lo : hi - edge);  // the last panel ends at the table's end
       Panel panel{};
       double nearR = 0.0;
@@ -461,32 +452,32 @@ class PreparedFDistribution {
     p.lnTv = lnT[0];
     p.lnTu = lnT[N];
     double largest = 0.0, largestR = 0.0;
-    std::array<double, P> coefR{};
+    std::array<double, P> coefT{}, coefR{};  // Chebyshev coefficients of ln T and ln R
     for (int n = 0; n < P; ++n) {
       double a = 0.0, r = 0.0;
       for (int k = 0; k < P; ++k) {
         a += cheb.coefficientOf[n][k] * lnT[k];
         r += cheb.coefficientOf[n][k] * lnR[k];
       }
-      p.value[n] = a;
+      coefT[n] = a;
       coefR[n] = r;
       largest = std::max(largest, std::fabs(lnT[n]));
       largestR = std::max(largestR, std::fabs(lnR[n]));
     }
     for (int k = 0; k < P; ++k) {
       double c = 0.0;
-      for (int n = k; n < P; ++n) c += p.value[n] * cheb.monomialOf[n][k];
+      for (int n = k; n < P; ++n) c += coefT[n] * cheb.monomialOf[n][k];
       p.power[k] = c;
     }
     // The derivative's series: c_(n-1) = c_(n+1) + 2 n a_n, from the top.
     p.slope.fill(0.0);
-    for (int n = N; n >= 1; --n) p.slope[n - 1] = (n + 1 <= N ? p.slope[n + 1] : 0.0) + 2.0 * n * p.value[n];
+    for (int n = N; n >= 1; --n) p.slope[n - 1] = (n + 1 <= N ? p.slope[n + 1] : 0.0) + 2.0 * n * coefT[n];
     p.slope[0] *= 0.5;
     // H's own rounding (a few ulps of |H|) is noise at the nodes that no
     // panel length removes: the test allows 8 ulps of the largest value.
     double tailT = 0.0, tailR = 0.0;
     for (int n = N - 3; n <= N; ++n) {
-      tailT = std::max(tailT, std::fabs(p.value[n]));
+      tailT = std::max(tailT, std::fabs(coefT[n]));
       tailR = std::max(tailR, std::fabs(coefR[n]));
     }
     return std::max(tailT / std::max(1e-15, 8.8e-16 * largest), tailR / std::max(1e-15, 8.8e-16 * largestR));
