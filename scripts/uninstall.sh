@@ -17,6 +17,10 @@ own=$build/install_own_folders.txt
 [ -f "$manifest" ] || { echo "uninstall: no $manifest: nothing was installed from $build" >&2; exit 1; }
 [ -f "$own" ] || { echo "uninstall: no $own: reconfigure $build first" >&2; exit 1; }
 prefix=${2:-$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")}
+# The manifest names files as CMake wrote them, with single slashes and none at
+# the end of the prefix: "/opt/fdist/", "/opt//fdist" and "/opt/fdist//" all
+# mean /opt/fdist.
+prefix=$(printf '%s' "$prefix" | tr -s /)
 prefix=${prefix%/}
 [ -n "$prefix" ] || { echo "uninstall: no prefix given and none configured in $build" >&2; exit 1; }
 while IFS= read -r file || [ -n "$file" ]; do

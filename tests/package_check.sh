@@ -19,6 +19,18 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "package check: $*" >&2; exit 1; }
+# Polls COMMAND until it succeeds, for up to SECONDS, and fails saying WHAT
+# did not happen: under load the display, the window and its properties come
+# late, so nothing here waits a fixed time.
+wait_for() {  # SECONDS WHAT COMMAND...
+  local limit=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + limit))
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what within $limit s"
+    sleep 0.1
+  done
+}
 
 expect_files() {  # ROOT FILE...
   local root=$1; shift
@@ -97,17 +109,34 @@ first_error=$(g++ -std=c++17 -fsyntax-only $cflags "$work/example.cpp" 2>&1 | gr
 case "$first_error" in *"needs C++20"*) ;; *) fail "below C++20 the first error is: $first_error" ;; esac
 
 # 3. The running window: its WM_CLASS is the desktop entry's StartupWMClass,
-#    and it carries an icon.
+#    and it carries an icon. Each step waits, with a deadline, for what it
+#    reads: the display to answer, the window to be mapped, each property to
+#    be written (Qt writes them one by one, and the name can be there before
+#    the icon).
 . "$(dirname "$0")/virtual_display.sh"
 start_virtual_display "$work" 640x480
+# The helper gives Xvfb a few seconds to name its display; a loaded machine
+# can take longer.
+wait_for 20 "Xvfb did not name its display" test -s "$work/display"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
+wait_for 20 "the display $DISPLAY did not answer" xdpyinfo
 "$stage/bin/fdist-calc" >"$work/app.log" 2>&1 &
 app_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^F distribution$' | head -n 1) || fail "the window did not appear"
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^F distribution$' | head -n 1) ||
+  fail "the window was not mapped within 20 s: $(cat "$work/app.log")"
+# The property is read whole before it is searched, so that grep stopping
+# early cannot make xprop fail on a broken pipe.
+has_property() {  # PROPERTY PATTERN
+  local value
+  value=$(xprop -id "$window" "$1") && grep -qE "$2" <<<"$value"
+}
+wait_for 20 "the window's WM_CLASS was not set" has_property WM_CLASS '= "[^"]*", "[^"]*"'
 wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "\([^"]*\)", "\([^"]*\)"/\2/p')
 startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 [ -n "$wm_class" ] && [ "$wm_class" = "$startup_class" ] ||
   fail "WM_CLASS class '$wm_class' is not the desktop entry's StartupWMClass '$startup_class'"
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || fail "the window has no 48 x 48 icon"
+wait_for 20 "the window got no 48 x 48 icon" has_property _NET_WM_ICON 'Icon \(48 x 48\)'
 kill "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=
 echo "package check: WM_CLASS '$wm_class' = StartupWMClass, icon 48 x 48 set"
 
@@ -140,9 +169,6 @@ for deb in "$app_deb" "$dev_deb"; do
   echo "package check: $(basename "$deb"):"
   dpkg-deb -c "$deb" | awk '{print "  " $6}'
 done
-lintian_out=$(lintian --display-info --fail-on error,warning "$app_deb" "$dev_deb" 2>&1) || {
-  echo "$lintian_out" >&2
-  fail "lintian reports errors or warnings"
-}
-echo "package check: lintian: $(grep -v 'root privileges' <<<"$lintian_out" | tr '\n' ';' | sed 's/;$//')"
+lintian_out=$("$(dirname "$0")/lintian_gate.sh" "$app_deb" "$dev_deb") || fail "lintian's word on the packages"
+echo "package check: $lintian_out"
 echo "package check: staged install, consumer, window class and icon, $(basename "$app_deb") (Depends: $depends) and $(basename "$dev_deb") are fine"
