@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
 
 #include "fdist/distribution.h"
 #include "fdist/exception.h"
@@ -119,32 +121,24 @@ class NoncentralFDistribution {
       if (F == 0.0 && df1 == 2.0) return std::exp(-mu());
       return central_.pdf(F);
     }
-    const double x = std::log(F);
-    return std::exp(densityWalk(x).logFDensity - x);
+    return named("pdf", F, [&] {
+      const double x = std::log(F);
+      return std::exp(densityWalk(x).logFDensity - x);
+    });
   }
 
   // P(X <= F): 0 for F <= 0, 1 for F = +inf, NaN for NaN.
-  double cdf(double F) const { return both(F).lower; }
+  double cdf(double F) const { return tails(F, "cdf").lower; }
   // P(X > F): 1 for F <= 0, 0 for F = +inf, NaN for NaN.
-  double upperTail(double F) const { return both(F).upper; }
+  double upperTail(double F) const { return tails(F, "upperTail").upper; }
   // Both tails at once, for the cost of one.
-  Tails both(double F) const {
-    if (lambda == 0.0) return central_.both(F);
-    const LogTails l = logBoth(F);
-    // The larger tail, at least 1/2, is 1 minus the smaller to rounding, so the
-    // two add to 1.
-    const double smaller = std::exp(std::min(l.lower, l.upper));
-    return l.lower < l.upper ? Tails{smaller, 1.0 - smaller} : Tails{1.0 - smaller, smaller};
-  }
+  Tails both(double F) const { return tails(F, "both"); }
 
   // The natural logarithms of both tails: finite for every F > 0, however far
   // below the doubles a tail lies; -inf / 0 at F <= 0, 0 / -inf at +inf.
-  double logCdf(double F) const { return logBoth(F).lower; }
-  double logUpperTail(double F) const { return logBoth(F).upper; }
-  LogTails logBoth(double F) const {
-    if (lambda == 0.0 || std::isnan(F) || F <= 0.0 || F == kInf) return central_.logBoth(F);
-    return logTailsAt(std::log(F));
-  }
+  double logCdf(double F) const { return logTails(F, "logCdf").lower; }
+  double logUpperTail(double F) const { return logTails(F, "logUpperTail").upper; }
+  LogTails logBoth(double F) const { return logTails(F, "logBoth"); }
 
   // The F with P(X <= F) = p: 0 for p <= 0, +inf for p >= 1, NaN for NaN;
   // raises QuantileOverflow when F would exceed 8.9e307. Above the median the
@@ -154,7 +148,7 @@ class NoncentralFDistribution {
     if (std::isnan(p)) return p;
     if (p <= 0.0) return 0.0;
     if (p >= 1.0) return kInf;
-    return p <= 0.5 ? solve(p, false) : solve(1.0 - p, true);
+    return named("quantile", p, [&] { return p <= 0.5 ? solve(p, false) : solve(1.0 - p, true); });
   }
 
   // The F with P(X > F) = q: +inf for q <= 0, 0 for q >= 1, NaN for NaN;
@@ -164,7 +158,7 @@ class NoncentralFDistribution {
     if (std::isnan(q)) return q;
     if (q <= 0.0) return kInf;
     if (q >= 1.0) return 0.0;
-    return q <= 0.5 ? solve(q, true) : solve(1.0 - q, false);
+    return named("upperQuantile", q, [&] { return q <= 0.5 ? solve(q, true) : solve(1.0 - q, false); });
   }
 
   // df2 (df1 + lambda) / (df1 (df2 - 2)) for df2 > 2; +inf for df2 <= 2.
@@ -181,59 +175,108 @@ class NoncentralFDistribution {
   }
 
   // The power of the level-alpha F test against this alternative: P(X > F_crit)
-  // with F_crit = FDistribution(df1, df2).upperQuantile(alpha). alpha outside
-  // (0, 1) gives the tail at the central quantile's edge value (0 or 1).
+  // with F_crit = FDistribution(df1, df2).upperQuantile(alpha), summed as the
+  // upper tail itself (never 1 - cdf), so a power of 1e-18 keeps its digits.
+  // alpha outside (0, 1) gives the tail at the central quantile's edge value
+  // (0 or 1).
   double power(double alpha) const { return upperTail(central_.upperQuantile(alpha)); }
 
   // The noncentrality lambda >= 0 with P(X > F; lambda) = q for the given
-  // degrees of freedom and F > 0, 0 < q < 1: the limit of a confidence interval
-  // for lambda (and so for effect sizes) from an observed F. Returns 0 where
-  // the central tail at F already reaches q. Newton's method on ln Q, concave
-  // in lambda, with d ln Q / d lambda = sum_j w_j t_j / (2 Q), kept inside a
-  // bracket (geometric bisection where a step leaves it): 4 to 12 noncentral
-  // evaluations. Raises Exception for F <= 0 or NaN, q outside (0, 1), and
-  // where the lambda sought exceeds 1e8.
+  // degrees of freedom and 0 < F < inf, 0 < q < 1: the limit of a confidence
+  // interval for lambda (and so for effect sizes) from an observed F. Returns
+  // 0 where the central tail at F already reaches q. Newton's method in lambda
+  // on the logarithm of the tail that is the smaller at the root (ln Q for
+  // q <= 1/2, ln P above, so q = 1 - 1e-10 is solved as ln P = ln 1e-10 and
+  // keeps its digits), with d ln Q / d lambda = sum_j w_j t_j / (2 Q) and
+  // d ln P / d lambda = -sum_j w_j t_j / (2 P), kept inside a bracket
+  // (geometric bisection where a step leaves it): 4 to 12 noncentral
+  // evaluations, to a forward error of about 1e-14 relative. Raises Exception
+  // for F <= 0, F = +inf or NaN, q outside (0, 1), where the lambda sought
+  // exceeds 1e8, and after 200 steps (bisection alone halves the bracket's
+  // ratio in fewer).
   static double findNoncentrality(double df1, double df2, double F, double q) {
     if (!(F > 0.0) || F == kInf) throw Exception("F should be positive and finite.");
     if (!(q > 0.0 && q < 1.0)) throw Exception("q should lie between 0 and 1.");
-    const double lnTarget = std::log(q);
+    const bool upper = q <= 0.5;  // the tail solved on: the smaller at the root
+    const double lnTarget = upper ? std::log(q) : std::log1p(-q);
+    const double x = std::log(F);
     const FDistribution central(df1, df2);
-    if (central.logUpperTail(F) >= lnTarget) return 0.0;
-    double lo = 0.0, hi = kInf;               // ln Q(lo) < ln q <= ln Q(hi)
+    const LogTails atZero = central.logBoth(F);
+    // Q rises with lambda and P falls: g = +-(ln T - ln target) rises either way.
+    const double sign = upper ? 1.0 : -1.0;
+    if (sign * ((upper ? atZero.upper : atZero.lower) - lnTarget) >= 0.0) return 0.0;
+    double lo = 0.0, hi = kInf;               // g(lo) < 0 <= g(hi)
     double l = std::max(1.0, df1 * F - df1);  // the lambda whose mean is F, a rough start
-    for (int i = 0; i < 200; ++i) {
-      if (l > kMaxNoncentrality) l = hi == kInf ? kMaxNoncentrality : 0.5 * (lo + hi);
-      const NoncentralFDistribution d(df1, df2, l);
-      const double x = std::log(F);
-      const Anchor mode = d.anchorAt(std::floor(d.mu()), x);
-      const Sum upper = d.tailWalk(x, true, mode);
-      const double g = upper.logSum - lnTarget;
-      if (g < 0.0)
-        lo = l;
-      else
-        hi = l;
-      if (std::fabs(g) < 1e-14 || (hi < kInf && hi - lo <= 1e-15 * hi)) return l;
-      if (l == kMaxNoncentrality && g < 0.0) throw Exception("The noncentrality for this F and q is larger than 1e8.");
-      const double slope = std::exp(d.densityWalk(x, mode).logDQdMu - upper.logSum) * 0.5;  // d ln Q / d lambda
-      double next = l - g / slope;
-      if (!std::isfinite(next) || !(next > lo && next < hi))
-        next = hi == kInf ? 4.0 * l : std::sqrt(std::max(lo, 1e-300) * hi);
-      if (std::fabs(next - l) <= 1e-15 * l) return next;
-      l = next;
+    try {
+      for (int i = 0; i < 200; ++i) {
+        if (l > kMaxNoncentrality) l = hi == kInf ? kMaxNoncentrality : 0.5 * (lo + hi);
+        const NoncentralFDistribution d(df1, df2, l);
+        const Anchor mode = d.anchorAt(std::floor(d.mu()), x);
+        const double lnT = d.tailWalk(x, upper, mode).logSum;
+        const double g = sign * (lnT - lnTarget);
+        if (g < 0.0)
+          lo = l;
+        else
+          hi = l;
+        if (g == 0.0 || (hi < kInf && hi - lo <= 1e-15 * hi)) return l;
+        if (l == kMaxNoncentrality && g < 0.0)
+          throw Exception("The noncentrality for this F and q is larger than 1e8.");
+        const double slope = 0.5 * std::exp(d.densityWalk(x, mode).logDQdMu - lnT);  // |d ln T / d lambda|
+        double next = l - g / slope;
+        if (!std::isfinite(next) || !(next > lo && next < hi))
+          next = hi == kInf ? 4.0 * l : std::sqrt(std::max(lo, 1e-300) * hi);
+        if (std::fabs(next - l) <= 1e-15 * l) return next;
+        l = next;
+      }
+    } catch (const LoopBound& e) {
+      throw Exception(std::string("findNoncentrality: ") + e.what);
     }
     throw Exception("The noncentrality search did not converge.");
   }
 
  private:
   static constexpr double kInf = std::numeric_limits<double>::infinity();
+  static constexpr double kLargest = std::numeric_limits<double>::max();
   static constexpr double kRescale = 1e250;       // the running term's range before its size moves into a scale
-  static constexpr double kRescaleLog = 500.0;    // a sum's scale moves once a term is this far above it
   static constexpr double kNegligible = 1e-17;    // a rest below this of the sum ends a walk
   static constexpr double kReanchorNats = 100.0;  // a peak this far above the mode's term gets an anchor of its own
   static constexpr double kBelowPeakNats = 44.0;  // that anchor's term below the peak (e^-44 = 7.8e-20)
+  static constexpr int kMaxRestarts = 8;          // see walkTail
   static constexpr double kLogLargestQuantile = 709.0895657128241;  // ln(DBL_MAX / 2)
 
   FDistribution central_;
+
+  // A loop ran past the bound its mathematics gives it; the public call that
+  // reached it names itself and its input (named()).
+  struct LoopBound {
+    const char* what;
+  };
+
+  template <class Fn>
+  auto named(const char* call, double value, Fn fn) const -> decltype(fn()) {
+    try {
+      return fn();
+    } catch (const LoopBound& e) {
+      char where[200];
+      std::snprintf(where, sizeof where, "NoncentralFDistribution(%.17g, %.17g, %.17g).%s(%.17g): ", df1, df2, lambda,
+                    call, value);
+      throw Exception(where + std::string(e.what));
+    }
+  }
+
+  Tails tails(double F, const char* call) const {
+    if (lambda == 0.0) return central_.both(F);
+    const LogTails l = logTails(F, call);
+    // The larger tail, at least 1/2, is 1 minus the smaller to rounding, so the
+    // two add to 1.
+    const double smaller = std::exp(std::min(l.lower, l.upper));
+    return l.lower < l.upper ? Tails{smaller, 1.0 - smaller} : Tails{1.0 - smaller, smaller};
+  }
+
+  LogTails logTails(double F, const char* call) const {
+    if (lambda == 0.0 || std::isnan(F) || F <= 0.0 || F == kInf) return central_.logBoth(F);
+    return named(call, F, [&] { return logTailsAt(std::log(F)); });
+  }
 
   static double checkedNoncentrality(double l) {
     if (!(l >= 0.0)) throw Exception("lambda should be 0 or more.");
@@ -244,6 +287,19 @@ class NoncentralFDistribution {
   double a() const { return 0.5 * df1; }
   double b() const { return 0.5 * df2; }
   double mu() const { return 0.5 * lambda; }
+
+  // The most terms a walk by additions (or the density's chain upwards) can
+  // take from index j before its stop must have fired. Upwards the term ratio
+  // is rho_j = (mu/(j+1))(1 + s_j) with s_j < r_(j-1) <= 1 + b/(a+j) after the
+  // first step (s_(j+1) = r_j s_j / (1 + s_j) < r_j), so rho_j <= 2 mu/(j+1) +
+  // mu b/((a+j)(j+1)) < 1/2 once j >= J = 8 mu + 2 sqrt(mu b) + 2 (the density's
+  // ratio mu r_j (a+j+1) / ((j+1)(a+j)) obeys the same bound); from there the
+  // terms halve, and 57 halvings put the geometric rest below 1e-17 of the
+  // sum. Downwards a walk ends at j = 0.
+  double stepsUpFrom(double j) const {
+    const double m = mu();
+    return std::max(8.0 * m + 2.0 * std::sqrt(m * b()) + 2.0 - j, 0.0) + 80.0;
+  }
 
   // One central evaluation at Poisson index j: the tails of F(df1 + 2j, df2)
   // at F_j, ln t_j and the weight ln w_j.
@@ -278,46 +334,69 @@ class NoncentralFDistribution {
     return {j, detail::logPoisson(j, mu()), lnP, lnQ, lnT};
   }
 
-  // z = df1 F / (df1 F + df2) from x = ln F, and 1 - z, without overflow.
-  double zAt(double x) const { return 1.0 / (1.0 + std::exp(-(x + std::log(df1) - std::log(df2)))); }
+  // z = df1 F / (df1 F + df2) from x = ln F, and its logarithm, without
+  // overflow; z may round to 0 or 1.
+  double zArgument(double x) const { return x + std::log(df1) - std::log(df2); }
+  double zAt(double x) const { return 1.0 / (1.0 + std::exp(-zArgument(x))); }
+  double logZAt(double x) const {
+    const double u = -zArgument(x);
+    return -(std::max(u, 0.0) + std::log1p(std::exp(-std::fabs(u))));
+  }
   // t_(j+1) / t_j.
   double tRatio(double j, double z) const { return z * ((a() + b() + j) / (a() + j + 1.0)); }
+  // t / (t_(j+1) / t_j) for t >= 0, through logarithms where the ratio is too
+  // small to divide by (z at or near underflow).
+  double dividedByRatio(double t, double j, double z, double lnZ) const {
+    const double r = tRatio(j, z);
+    if (r > 1e-280) return t / r;
+    return std::exp(std::log(t) - lnZ - std::log((a() + b() + j) / (a() + j + 1.0)));
+  }
 
-  // A running sum of terms carried as value * e^scale, and its largest term. Terms on the sum's own scale, nearly all
-  // of them, are added without a transcendental call.
+  // A running sum of terms carried as value * e^scale, and its largest term.
+  // Terms on the sum's own scale, nearly all of them, are added without a
+  // transcendental call, and so are those on the scale of the term before.
   struct Running {
     double sum = 0.0, scale = 0.0;
-    double peak = 0.0;  // the largest term, on the sum's scale
+    double peak = 0.0;         // the largest term, on the sum's scale
+    double limit;              // the walk is abandoned once a term exceeds e^limit
+    double limitOnScale;       // e^(limit - scale)
+    double cachedScale = 0.0;  // a term scale and its factor e^(cachedScale - scale)
+    double cachedFactor = 1.0;
+    explicit Running(double logLimit = kInf) : limit(logLimit), limitOnScale(std::exp(logLimit)) {}
+    double factor(double termScale) {
+      if (termScale == scale) return 1.0;
+      if (termScale != cachedScale) {
+        cachedScale = termScale;
+        cachedFactor = std::exp(termScale - scale);
+      }
+      return cachedFactor;
+    }
     void add(double term, double termScale) {
       if (!(term > 0.0)) return;
-      if (termScale != scale) {
-        const double logTerm = std::log(term) + termScale;
-        if (logTerm > scale + kRescaleLog) {  // keep the sum a normal double
-          const double shrink = std::exp(scale - logTerm);
-          sum *= shrink;
-          peak *= shrink;
-          scale = logTerm;
-        }
-        term *= std::exp(termScale - scale);
+      double value = term * factor(termScale);
+      if (!(value <= kRescale)) {  // keep the sum a normal double: move its scale to this term
+        const double newScale = std::log(term) + termScale;
+        const double shrink = std::exp(scale - newScale);
+        sum *= shrink;
+        peak *= shrink;
+        scale = newScale;
+        limitOnScale = std::exp(limit - scale);
+        cachedScale = scale;
+        cachedFactor = 1.0;
+        value = term * std::exp(termScale - scale);
       }
-      sum += term;
-      peak = std::max(peak, term);
+      sum += value;
+      peak = std::max(peak, value);
     }
+    bool aboveLimit() const { return peak > limitOnScale; }
     double log() const { return std::log(sum) + scale; }
-    double peakLog() const { return std::log(peak) + scale; }
-    // Whether the largest term exceeds e^limit; exceedsValue = e^limit saves
-    // the logarithm while the sum is on its first scale.
-    bool peakAbove(double limit, double exceedsValue) const {
-      return scale == 0.0 ? peak > exceedsValue : peakLog() > limit;
-    }
     // Whether a rest of size rest * e^restScale is negligible beside the sum.
-    bool negligible(double rest, double restScale) const {
-      return (restScale == scale ? rest : rest * std::exp(restScale - scale)) < kNegligible * sum;
-    }
+    bool negligible(double rest, double restScale) { return rest * factor(restScale) < kNegligible * sum; }
   };
 
-  // term * e^scale times ratio, the size moved into scale whenever the term
-  // leaves [1e-250, 1e250], so no product overflows or underflows.
+  // term * e^scale times ratio (finite, >= 0), the size moved into scale
+  // whenever the term leaves [1e-250, 1e250], so no product overflows or
+  // underflows.
   static void multiply(double& term, double& scale, double ratio) {
     const double next = term * ratio;
     if ((next <= kRescale && next >= 1.0 / kRescale) || !(ratio > 0.0) || !(term > 0.0)) {
@@ -330,82 +409,94 @@ class NoncentralFDistribution {
 
   struct Sum {
     double logSum;   // ln of the tail
-    bool abandoned;  // a term rose beyond the limit the walk was given
+    bool abandoned;  // a term rose beyond the limit the walk was given, or by more than e^709 in one step
   };
 
-  // The tail sum_j w_j T_j (T = Q for upper, else P) relative to the anchor's
-  // term w_A T_A, walked outwards from the anchor.
-  // The terms w_j T_j / (w_A T_A) on the side of additions, where they grow
-  // from the anchor: upwards for the upper tail (Q_(j+1) = Q_j + t_j, s =
-  // t_j / Q_j), downwards for the lower one (P_(j-1) = P_j + t_(j-1), s =
-  // t_(j-1) / P_j). Sums carry no cancellation and the ratio recurrences damp
-  // rounding. visit(j, term, scale) is called for each term after the anchor's
-  // and returns whether to go on; the walk also ends once the terms fall off
-  // with a negligible geometric rest (rest(term, scale, ratio) says so).
-  template <class Visit>
-  void walkAdditions(const Anchor& A, double z, bool upper, Visit visit) const {
-    const double m = mu();
-    const double tOverT = std::exp(A.lnT - (upper ? A.lnQ : A.lnP));  // t_A / T_A
-    double term = 1.0, scale = 0.0, j = A.j;
-    double s = upper ? tOverT : (A.j > 0.0 ? tOverT / tRatio(A.j - 1.0, z) : 0.0);
-    while (upper || j > 0.0) {
-      const double ratio = upper ? (m / (j + 1.0)) * (1.0 + s) : (j / m) * (1.0 + s);
-      multiply(term, scale, ratio);
-      if (upper) {
-        s = tRatio(j, z) * s / (1.0 + s);
-        j += 1.0;
-      } else {
-        j -= 1.0;
-        s = j > 0.0 ? s / (tRatio(j - 1.0, z) * (1.0 + s)) : 0.0;
-      }
-      if (!(term > 0.0) || !visit(j, term, scale, ratio)) break;
-    }
-  }
-
   // The tail sum_j w_j T_j (T = Q for upper, else P), walked outwards from the
-  // anchor: by additions on the side where the terms grow, and, unless
-  // additionsOnly, on the other side by subtractions in absolute form
-  // (T_next = T_j - t, relative to the anchor's T), where the terms and the
+  // anchor A at x = ln F.
+  // By additions on the side where the terms grow from the anchor: upwards for
+  // the upper tail (Q_(j+1) = Q_j + t_j, s = t_j / Q_j, term ratio
+  // (mu/(j+1))(1 + s), s_(j+1) = r_j s / (1 + s)), downwards for the lower one
+  // (P_(j-1) = P_j + t_(j-1), s = t_(j-1) / P_j, term ratio (j/mu)(1 + s),
+  // s_(j-1) = s / (r_(j-2) (1 + s))). Sums carry no cancellation and the ratio
+  // recurrences damp rounding. The walk ends once the ratio is below 1 and the
+  // geometric rest below 1e-17 of the sum, within stepsUpFrom terms upwards.
+  // Unless additionsOnly, the other side follows by subtractions in absolute
+  // form (T_next = T_j - t, relative to the anchor's T), where the terms and the
   // weights fall away from the Poisson mode, so each subtraction's rounding
-  // stays below eps of the anchor's term.
-  Sum walkTail(const Anchor& A, double z, bool upper, bool additionsOnly, double limit = kInf) const {
-    Running run;
-    run.add(1.0, 0.0);
-    bool abandoned = false;
-    const double limitValue = std::exp(limit);
-    walkAdditions(A, z, upper, [&](double, double term, double scale, double ratio) {
-      run.add(term, scale);
-      if (run.peakAbove(limit, limitValue)) abandoned = true;
-      return !abandoned && !(ratio < 1.0 && run.negligible(term * ratio / (1.0 - ratio), scale));
-    });
-    const double lnTA = upper ? A.lnQ : A.lnP;
-    if (abandoned) return {kInf, true};
-    if (!additionsOnly) {
-      const double m = mu();
-      double weight = 1.0, weightScale = 0.0;  // w_j / w_A
-      double tail = 1.0;                       // T_j / T_A
-      // t_(j-1) / T_A going down (upper), t_j / T_A going up (lower)
-      double t = std::exp(A.lnT - lnTA) / (upper ? (A.j > 0.0 ? tRatio(A.j - 1.0, z) : 1.0) : 1.0);
-      double j = A.j;
-      while (!upper || j > 0.0) {
-        tail -= t;
-        if (!(tail > 0.0)) break;
-        const double ratio = upper ? j / m : m / (j + 1.0);
-        multiply(weight, weightScale, ratio);
-        if (upper) {
-          j -= 1.0;
-          if (j > 0.0) t /= tRatio(j - 1.0, z);
-        } else {
-          t *= tRatio(j, z);
-          j += 1.0;
+  // stays below eps of the anchor's term; the weights alone fall below e^-72 of
+  // the mode's within 60 + 12 sqrt(mu) steps, where the stop must have fired.
+  // A term ratio beyond the largest double (z at or near underflow, or a
+  // central tail at j near 0 with a + j tiny) means the next term outweighs all
+  // before it by more than e^709: the walk from the mode is then abandoned (the
+  // caller re-anchors near the peak), and a walk by additions only starts
+  // afresh with the next index as its anchor. Each such restart climbs more
+  // than 709 nats towards a peak at most 44 nats (and the estimate's error)
+  // above the first anchor, so two suffice; after kMaxRestarts it raises.
+  Sum walkTail(Anchor A, double x, bool upper, bool additionsOnly, double limit = kInf) const {
+    const double m = mu(), z = zAt(x), lnZ = logZAt(x);
+    for (int restart = 0;; ++restart) {
+      if (restart > kMaxRestarts) throw LoopBound{"the tail's terms kept rising by more than e^709 a step."};
+      Running run(limit);
+      run.add(1.0, 0.0);
+      const double lnTA = upper ? A.lnQ : A.lnP;
+      const double tOverT = std::exp(A.lnT - lnTA);  // t_A / T_A
+      double term = 1.0, scale = 0.0, j = A.j;
+      double s = upper ? tOverT : (A.j > 0.0 ? dividedByRatio(tOverT, A.j - 1.0, z, lnZ) : 0.0);
+      const double maxSteps = upper ? stepsUpFrom(A.j) : A.j;
+      bool overflow = false;
+      for (double step = 0.0; upper || j > 0.0; step += 1.0) {
+        if (step > maxSteps) throw LoopBound{"the tail's walk by additions passed its bound."};
+        const double ratio = upper ? (m / (j + 1.0)) * (1.0 + s) : (j / m) * (1.0 + s);
+        if (!(ratio <= kLargest)) {
+          overflow = true;
+          j += upper ? 1.0 : -1.0;
+          break;
         }
-        run.add(weight * tail, weightScale);
-        if (!(weight > 0.0)) break;
-        if (ratio < 1.0 && run.negligible(weight * tail * ratio / (1.0 - ratio), weightScale)) break;
+        multiply(term, scale, ratio);
+        if (upper) {
+          s = tRatio(j, z) * s / (1.0 + s);
+          j += 1.0;
+        } else {
+          j -= 1.0;
+          s = j > 0.0 ? dividedByRatio(s / (1.0 + s), j - 1.0, z, lnZ) : 0.0;
+        }
+        run.add(term, scale);
+        if (run.aboveLimit()) return {kInf, true};
+        if (!(term > 0.0) || (ratio < 1.0 && run.negligible(term * ratio / (1.0 - ratio), scale))) break;
       }
+      if (overflow) {
+        if (!additionsOnly) return {kInf, true};
+        A = anchorAt(j, x);
+        continue;
+      }
+      if (!additionsOnly) {
+        double weight = 1.0, weightScale = 0.0;  // w_j / w_A
+        double tail = 1.0;                       // T_j / T_A
+        // t_(j-1) / T_A going down (upper), t_j / T_A going up (lower)
+        double t = upper ? (A.j > 0.0 ? dividedByRatio(tOverT, A.j - 1.0, z, lnZ) : 0.0) : tOverT;
+        j = A.j;
+        const double maxDown = 60.0 + 12.0 * std::sqrt(m);
+        for (double step = 0.0; !upper || j > 0.0; step += 1.0) {
+          if (step > maxDown) throw LoopBound{"the tail's walk by subtractions passed its bound."};
+          tail -= t;
+          if (!(tail > 0.0)) break;
+          const double ratio = upper ? j / m : m / (j + 1.0);
+          multiply(weight, weightScale, ratio);
+          if (upper) {
+            j -= 1.0;
+            if (j > 0.0) t = dividedByRatio(t, j - 1.0, z, lnZ);
+          } else {
+            t *= tRatio(j, z);
+            j += 1.0;
+          }
+          run.add(weight * tail, weightScale);
+          if (!(weight > 0.0)) break;
+          if (ratio < 1.0 && run.negligible(weight * tail * ratio / (1.0 - ratio), weightScale)) break;
+        }
+      }
+      return {A.lnW + lnTA + run.log(), false};
     }
-    const double base = A.lnW + lnTA;
-    return {base + run.log(), false};
   }
 
   // An estimate, within a few nats, of the logarithm of the term w_j T_j
@@ -424,10 +515,13 @@ class NoncentralFDistribution {
     return detail::logPoisson(j, mu()) + logTail;
   }
 
-  // The whole j in [lo, hi] where a unimodal f is largest, by ternary search.
+  // The whole j in [lo, hi] where a unimodal f is largest, by ternary search:
+  // each step keeps at most two thirds of the range plus one, so 120 steps
+  // cover any range below 2^64.
   template <class Fn>
   static double argmax(double lo, double hi, Fn f) {
-    while (hi - lo > 2.0) {
+    for (int i = 0; hi - lo > 2.0; ++i) {
+      if (i > 120) throw LoopBound{"the search for the largest term passed its bound."};
       const double m1 = std::floor(lo + (hi - lo) / 3.0), m2 = std::ceil(hi - (hi - lo) / 3.0);
       if (f(m1) < f(m2))
         lo = m1 + 1.0;
@@ -441,18 +535,36 @@ class NoncentralFDistribution {
   }
 
   // Where the largest term lies: above the Poisson mode for the upper tail,
-  // below it for the lower tail, either side for the density. The search
-  // widens while the largest term sits at the edge of its range.
+  // below it for the lower tail, either side for the density (the side where
+  // the estimate rises from the mode). Steps of sqrt(mu) + 1, doubled each
+  // time, from the mode bracket the peak between the last two points the
+  // estimate rose to and the first where it fell; the terms fall
+  // faster than any geometric sequence beyond the index J of stepsUpFrom, so
+  // 64 doublings always pass the peak. A ternary search then finds it.
   double estimatedPeak(double x, bool upper, bool density) const {
     const double j0 = std::floor(mu());
     auto f = [&](double j) { return estimatedLogTerm(j, x, upper, density); };
-    double reach = 100.0 + 100.0 * std::sqrt(mu() + 1.0);
-    for (;;) {
-      const double lo = (density || !upper) ? std::max(0.0, j0 - reach) : j0;
-      const double hi = (density || upper) ? j0 + reach : j0;
-      const double best = argmax(lo, hi, f);
-      if ((best < hi || hi == j0) && (best > lo || lo == 0.0 || lo == j0)) return best;
-      reach *= 4.0;
+    const double atMode = f(j0);
+    double dir = upper ? 1.0 : -1.0;
+    if (density) {
+      if (f(j0 + 1.0) > atMode)
+        dir = 1.0;
+      else if (j0 > 0.0 && f(j0 - 1.0) > atMode)
+        dir = -1.0;
+      else
+        return j0;
+    }
+    double before = j0, best = j0, atBest = atMode, step = std::floor(std::sqrt(mu())) + 1.0;
+    for (int i = 0;; ++i) {
+      if (i > 64) throw LoopBound{"the search for the largest term passed its bound."};
+      const double j = std::max(best + dir * step, 0.0);
+      const double atJ = f(j);
+      if (!(atJ > atBest)) return argmax(std::min(before, j), std::max(before, j), f);
+      if (j == 0.0) return 0.0;
+      before = best;
+      best = j;
+      atBest = atJ;
+      step *= 2.0;
     }
   }
 
@@ -461,13 +573,13 @@ class NoncentralFDistribution {
   // the mode's own tail is so small that
   // eps |ln T| of it would spoil every term, and the walk from the mode would
   // be long: the sum is anchored where the terms have risen to about 44 nats
-  // below the largest (on the mode's side, found by bisection on the estimate)
-  // and walked by additions only; the terms beyond that anchor on the mode's
-  // side are below about e^-44 of the largest.
+  // below the largest (on the mode's side, found by bisection on the estimate,
+  // at most 64 halvings of the distance) and walked by additions only; the
+  // terms beyond that anchor on the mode's side are below about e^-44 of the
+  // largest.
   Sum tailWalk(double x, bool upper) const { return tailWalk(x, upper, anchorAt(std::floor(mu()), x)); }
   Sum tailWalk(double x, bool upper, const Anchor& mode) const {
-    const double z = zAt(x);
-    const Sum fromMode = walkTail(mode, z, upper, false, kReanchorNats);
+    const Sum fromMode = walkTail(mode, x, upper, false, kReanchorNats);
     if (!fromMode.abandoned) return fromMode;
     const double peak = estimatedPeak(x, upper, false);
     const double atPeak = estimatedLogTerm(peak, x, upper, false);
@@ -475,7 +587,8 @@ class NoncentralFDistribution {
     // still 44 nats below the peak.
     double near = mode.j, far = peak;  // estimate(near) < target <= estimate(far)
     const double target = atPeak - kBelowPeakNats;
-    while (std::fabs(far - near) > 1.0) {
+    for (int i = 0; std::fabs(far - near) > 1.0; ++i) {
+      if (i > 64) throw LoopBound{"the search for the anchor passed its bound."};
       const double mid = std::floor(0.5 * (near + far));
       if (mid == near || mid == far) break;
       if (estimatedLogTerm(mid, x, upper, false) < target)
@@ -483,7 +596,7 @@ class NoncentralFDistribution {
       else
         far = mid;
     }
-    return walkTail(anchorAt(near, x), z, upper, true);
+    return walkTail(anchorAt(near, x), x, upper, true);
   }
 
   LogTails logTailsAt(double x) const {
@@ -500,50 +613,61 @@ class NoncentralFDistribution {
   }
 
   // ln(F f(F)) = ln sum_j w_j (a+j) t_j and ln dQ/dmu = ln sum_j w_j t_j at x,
-  // from the given anchor.
+  // from the given anchor: a purely multiplicative chain both ways, ended like
+  // the tails' walks (within stepsUpFrom terms upwards, at j = 0 downwards). A
+  // ratio beyond the largest double (z at or near underflow, downwards)
+  // abandons a walk with a limit, and restarts one without at the next index,
+  // as walkTail does.
   struct Density {
     double logFDensity, logDQdMu;
   };
-  Density densityFrom(const Anchor& A, double z, double limit = kInf) const {
-    const double m = mu(), aa = a();
-    const double limitValue = std::exp(limit);
-    Running density, slope;
-    density.add(aa + A.j, 0.0);
-    slope.add(1.0, 0.0);
-    for (const bool up : {true, false}) {
-      double term = 1.0, scale = 0.0, j = A.j;  // term = w_j t_j / (w_A t_A)
-      while (up || j > 0.0) {
-        double ratio;
-        if (up) {
-          ratio = (m / (j + 1.0)) * tRatio(j, z);
-          j += 1.0;
-        } else {
-          ratio = (j / m) / tRatio(j - 1.0, z);
-          j -= 1.0;
+  Density densityFrom(Anchor A, double x, double limit = kInf) const {
+    const double m = mu(), aa = a(), z = zAt(x);
+    for (int restart = 0;; ++restart) {
+      if (restart > kMaxRestarts) throw LoopBound{"the density's terms kept rising by more than e^709 a step."};
+      Running density(limit), slope;
+      density.add(aa + A.j, 0.0);
+      slope.add(1.0, 0.0);
+      double restartAt = -1.0;
+      for (const bool up : {true, false}) {
+        double term = 1.0, scale = 0.0, j = A.j;  // term = w_j t_j / (w_A t_A)
+        const double maxSteps = up ? stepsUpFrom(A.j) : A.j;
+        for (double step = 0.0; up || j > 0.0; step += 1.0) {
+          if (step > maxSteps) throw LoopBound{"the density's walk passed its bound."};
+          const double ratio = up ? (m / (j + 1.0)) * tRatio(j, z) : (j / m) / tRatio(j - 1.0, z);
+          j += up ? 1.0 : -1.0;
+          if (!(ratio <= kLargest)) {
+            restartAt = j;
+            break;
+          }
+          multiply(term, scale, ratio);
+          density.add(term * (aa + j), scale);
+          slope.add(term, scale);
+          if (!(term > 0.0)) break;
+          if (density.aboveLimit()) return {kInf, kInf};
+          // The density's terms carry a + j as well: their ratio is at most
+          // ratio (1 + 1/(a + j)) on the way up.
+          const double ratioOfDensity = up ? ratio * (1.0 + 1.0 / (aa + j)) : ratio;
+          if (ratioOfDensity < 1.0 &&
+              density.negligible(term * (aa + j) * ratioOfDensity / (1.0 - ratioOfDensity), scale))
+            break;
         }
-        multiply(term, scale, ratio);
-        density.add(term * (aa + j), scale);
-        slope.add(term, scale);
-        if (!(term > 0.0)) break;
-        if (density.peakAbove(limit, limitValue)) return {kInf, kInf};
-        // The density's terms carry a + j as well: their ratio is at most
-        // ratio (1 + 1/(a + j)) on the way up.
-        const double ratioOfDensity = up ? ratio * (1.0 + 1.0 / (aa + j)) : ratio;
-        if (ratioOfDensity < 1.0 &&
-            density.negligible(term * (aa + j) * ratioOfDensity / (1.0 - ratioOfDensity), scale))
-          break;
+        if (restartAt >= 0.0) break;
       }
+      if (restartAt < 0.0) {
+        const double base = A.lnW + A.lnT;
+        return {base + density.log(), base + slope.log()};
+      }
+      if (limit < kInf) return {kInf, kInf};
+      A = anchorAt(restartAt, x, false);
     }
-    const double base = A.lnW + A.lnT;
-    return {base + density.log(), base + slope.log()};
   }
   // The density's chain is purely multiplicative, so it is anchored at its
   // largest term wherever that lies more than 100 nats above the mode's.
   Density densityWalk(double x, const Anchor& mode) const {
-    const double z = zAt(x);
-    const Density fromMode = densityFrom(mode, z, std::log(a() + mode.j) + kReanchorNats);
+    const Density fromMode = densityFrom(mode, x, std::log(a() + mode.j) + kReanchorNats);
     if (fromMode.logFDensity < kInf) return fromMode;
-    return densityFrom(anchorAt(estimatedPeak(x, false, true), x, false), z);
+    return densityFrom(anchorAt(estimatedPeak(x, false, true), x, false), x);
   }
   Density densityWalk(double x) const { return densityWalk(x, anchorAt(std::floor(mu()), x, false)); }
 
@@ -551,7 +675,10 @@ class NoncentralFDistribution {
   // target (0 < target <= 1/2): Newton's method on ln T(x) - ln target with
   // the exact density, kept inside a bracket (bisection where a step leaves
   // it), from Patnaik's approximation X ~ ((df1 + lambda) / df1) F(h, df2),
-  // h = (df1 + lambda)^2 / (df1 + 2 lambda).
+  // h = (df1 + lambda)^2 / (df1 + 2 lambda). Iterates stay in [-2000, 2000]
+  // (beyond, e^x is 0 or overflows); a root beyond gives the edge. Bisection
+  // alone would close the bracket to its last ulps in 64 steps; after 100
+  // without it raises.
   double solve(double target, bool upper) const {
     const double lnTarget = std::log(target);
     const double h = (df1 + lambda) * (df1 + lambda) / (df1 + 2.0 * lambda);
@@ -567,7 +694,8 @@ class NoncentralFDistribution {
     x = std::clamp(x, -kLimit, kLimit);
     double lo = -kLimit, hi = kLimit;  // the root lies in [lo, hi]
     double previousX = kInf, previousG = 0.0, previousSlope = 0.0;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0;; ++i) {
+      if (i == 100) throw LoopBound{"the quantile search did not converge."};
       const Anchor mode = anchorAt(std::floor(mu()), x);
       const double lnT = tailWalk(x, upper, mode).logSum;
       const double g = lnT - lnTarget;
