@@ -19,6 +19,8 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "package check: $*" >&2; exit 1; }
+# A step that stops the check without a message of its own is named.
+trap 'status=$?; echo "package check: line $LINENO failed (exit $status): $BASH_COMMAND" >&2' ERR
 # Polls COMMAND until it succeeds, for up to SECONDS, and fails saying WHAT
 # did not happen: under load the display, the window and its properties come
 # late, so nothing here waits a fixed time.
@@ -91,8 +93,12 @@ zcat "$man_page" | grep -qF "$stage/include/fdist-calc" || fail "the manual page
 
 # 2. A consumer project finds the CMake package there, and the README's
 #    example builds with pkg-config alone and prints what its comments say.
-cmake -S "$source/tests/consumer" -B "$work/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$stage" >/dev/null
-cmake --build "$work/consumer" >/dev/null
+# Ninja reports compile errors on standard output: kept, and shown on failure.
+{ cmake -S "$source/tests/consumer" -B "$work/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$stage" &&
+  cmake --build "$work/consumer"; } >"$work/consumer.log" 2>&1 || {
+  cat "$work/consumer.log" >&2
+  fail "the consumer project does not build against the staged install"
+}
 "$work/consumer/consumer"
 awk '/^```cpp$/ { inside = 1; next } /^```$/ { if (inside) exit } inside' "$source/README.md" >"$work/example.cpp"
 grep -q 'int main' "$work/example.cpp" || fail "no C++ example found in the README"
