@@ -20,6 +20,28 @@ QString formatTail(double value, double logValue) {
   return value >= std::numeric_limits<double>::min() ? formatScientific(value) : formatScientificFromLog(logValue);
 }
 
+QString shortest(const QLocale& locale, double v) { return locale.toString(v, 'g', QLocale::FloatingPointShortest); }
+
+// "F(5, 10)": the distribution, its degrees of freedom to their shortest digits.
+QString distributionName(const QLocale& locale, double df1, double df2) {
+  return QStringLiteral("F(%1, %2)").arg(shortest(locale, df1), shortest(locale, df2));
+}
+
+// F to two decimals, or in scientific form from 1e6 on, where two decimals
+// would be too long; a critical value also below 0.01, where two decimals
+// would say nothing of a lower quantile.
+QString reportedF(const QLocale& locale, double F, bool scientificBelowHundredth = false) {
+  const bool scientific = F >= 1e6 || (scientificBelowHundredth && F < 0.01);
+  return scientific ? locale.toString(F, 'e', 2) : locale.toString(F, 'f', 2);
+}
+
+// A probability without its leading zero, as reports write it: ".05".
+QString withoutLeadingZero(const QLocale& locale, QString text) {
+  const QString zero = locale.toString(0);
+  if (text.startsWith(zero + locale.decimalPoint())) text.remove(0, zero.size());
+  return text;
+}
+
 }  // namespace
 
 PressResult pressP(const QString& df1Text, const QString& df2Text, const QString& FText) {
@@ -35,6 +57,7 @@ PressResult pressP(const QString& df1Text, const QString& df2Text, const QString
   r.detail = QStringLiteral("P(X > F) = %1\nP(X <= F) = %2")
                  .arg(formatTail(tails.upper, tails.logUpper), formatSignificant(tails.lower));
   r.report = formatReport(df1, df2, F, tails.upper);
+  r.copied = r.detail + QLatin1Char('\n') + r.report;
   r.df1 = df1;
   r.df2 = df2;
   r.F = F;
@@ -60,6 +83,13 @@ PressResult pressF(const QString& df1Text, const QString& df2Text, const QString
   PressResult r;
   r.text = formatResult(found.value);
   r.detail = QStringLiteral("F = %1\nP(X > F) = %2").arg(formatSignificant(found.value), formatScientific(upper));
+  const QLocale locale = ungroupedLocale();
+  const bool lowerTail = p < 0.5;
+  r.report = formatCriticalValue(df1, df2, found.value, lowerTail ? p : upper, lowerTail);
+  r.copied = QStringLiteral("%1: F = %2 for P(X <= F) = %3, P(X > F) = %4\n")
+                 .arg(distributionName(locale, df1, df2), formatSignificant(found.value), shortest(locale, p),
+                      formatScientific(upper)) +
+             r.report;
   r.df1 = df1;
   r.df2 = df2;
   r.F = found.value;
@@ -72,15 +102,19 @@ QString computeF(const QString& df1, const QString& df2, const QString& p) { ret
 
 QString formatReport(double df1, double df2, double F, double upper) {
   const QLocale locale = ungroupedLocale();
-  const QString head = QStringLiteral("F(%1, %2) = %3")
-                           .arg(locale.toString(df1, 'g', QLocale::FloatingPointShortest),
-                                locale.toString(df2, 'g', QLocale::FloatingPointShortest),
-                                F < 1e6 ? locale.toString(F, 'f', 2) : locale.toString(F, 'e', 2));
-  const QString zero = locale.toString(0);
-  if (upper < 0.001) return head + QStringLiteral(", p < ") + locale.decimalPoint() + zero + zero + locale.toString(1);
-  QString p = locale.toString(upper, 'f', 3);
-  if (p.startsWith(zero + locale.decimalPoint())) p.remove(0, zero.size());
-  return head + QStringLiteral(", p = ") + p;
+  const QString head = QStringLiteral("%1 = %2").arg(distributionName(locale, df1, df2), reportedF(locale, F));
+  if (upper < 0.001) return head + QStringLiteral(", p < ") + withoutLeadingZero(locale, locale.toString(0.001, 'f', 3));
+  const QString p = locale.toString(upper, 'f', 3);
+  if (p == locale.toString(1.0, 'f', 3))
+    return head + QStringLiteral(", p > ") + withoutLeadingZero(locale, locale.toString(0.999, 'f', 3));
+  return head + QStringLiteral(", p = ") + withoutLeadingZero(locale, p);
+}
+
+QString formatCriticalValue(double df1, double df2, double F, double alpha, bool lowerTail) {
+  const QLocale locale = ungroupedLocale();
+  return QStringLiteral("F crit(%1, %2) = %3 at \u03b1 = %4%5")
+      .arg(shortest(locale, df1), shortest(locale, df2), reportedF(locale, F, true),
+           withoutLeadingZero(locale, shortest(locale, alpha)), lowerTail ? QStringLiteral(", lower tail") : QString());
 }
 
 }  // namespace Varnholt

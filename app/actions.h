@@ -14,7 +14,8 @@ namespace Varnholt {
 struct PressResult {
   QString text;    // five decimals, for the output field
   QString detail;  // the full answer, one line per value
-  QString report;  // after "F -> p", the report line "F(5, 10) = 3.50, p = .043"; else empty
+  QString report;  // the line for a report: "F(5, 10) = 3.50, p = .043", "F crit(5, 10) = 3.33 at α = .05"
+  QString copied;  // what Copy puts on the clipboard
   double df1 = 0.0, df2 = 0.0;
   double F = 0.0;         // the typed F, or the F found
   double upper = 0.0;     // P(X > F) as a double (0 where it underflows)
@@ -28,7 +29,8 @@ struct PressResult {
 // gives 1.00000. The detail is the F test's p-value and the lower tail:
 // "P(X > F) = 9.4023e-07" (four decimals, scientific, written from its
 // logarithm where it is below the smallest double: "3.7538e-998") and
-// "P(X <= F) = ..." (ten significant digits), in the default locale.
+// "P(X <= F) = ..." (ten significant digits), in the default locale. Copy
+// takes the detail and the report line of formatReport.
 PressResult pressP(const QString& df1, const QString& df2, const QString& F);
 QString computeP(const QString& df1, const QString& df2, const QString& F);
 
@@ -41,13 +43,23 @@ QString computeP(const QString& df1, const QString& df2, const QString& F);
 // tail solved for is 1 - p formed from the typed digits (complementOfTyped),
 // so "0.999999999999" asks for an upper tail of exactly 1e-12. The detail is
 // "F = 3.325834530" (ten significant digits) and "P(X > F) = " that complement.
+// Copy takes a line that names the distribution and what was solved,
+// "F(5, 10): F = 3.325834530 for P(X <= F) = 0.95, P(X > F) = 5.0000e-02",
+// and the report line of formatCriticalValue.
 PressResult pressF(const QString& df1, const QString& df2, const QString& p);
 QString computeF(const QString& df1, const QString& df2, const QString& p);
 
 // The line an F test is reported with: "F(5, 10) = 3.50, p = .043", with F to
-// two decimals (in scientific form from 1e6 on: "1.00e+200") and p to three
-// without its leading zero ("p < .001" below .001), in the default locale's
-// decimal separator.
+// two decimals (in scientific form from 1e6 on, "1.00e+200") and p to three without its leading zero ("p < .001" below .001,
+// "p > .999" where p rounds to 1.000), in the default locale's decimal
+// separator.
 QString formatReport(double df1, double df2, double F, double upper);
+
+// The line a critical value is reported with: for an upper tail alpha
+// "F crit(5, 10) = 3.33 at α = .05", for a lower one
+// "F crit(5, 10) = 0.21 at α = .05, lower tail"; F as in formatReport but in
+// scientific form below 0.01 too ("1.02e-03"), alpha to its shortest digits
+// without the leading zero.
+QString formatCriticalValue(double df1, double df2, double F, double alpha, bool lowerTail);
 
 }  // namespace Varnholt

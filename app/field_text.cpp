@@ -21,8 +21,31 @@ QString formatMessage(FormatException::Reason reason) {
 
 }  // namespace
 
-FormatException::FormatException(const QString& field, const QString& text, Reason reason)
-    : Exception(formatMessage(reason).arg(field, text).toStdString()) {}
+FormatException::FormatException(const QString& field, const QString& text, Reason reason, const QString& hint)
+    : Exception((formatMessage(reason).arg(field, text) + (hint.isEmpty() ? QString() : QLatin1Char(' ') + hint))
+                    .toStdString()) {}
+
+namespace {
+
+// The sentence that tells a user who typed the other decimal separator which
+// one this locale writes, or "" where swapping the separator would not make
+// the text a number either.
+QString separatorHint(const QLocale& locale, const QString& text) {
+  const QString point = locale.decimalPoint();
+  const QString other = point == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
+  if (!text.contains(other) || text.contains(point)) return {};
+  QString swapped = text.trimmed();
+  swapped.replace(other, point);
+  bool ok = false;
+  const double value = locale.toDouble(swapped, &ok);
+  if (!ok || std::isnan(value)) return {};
+  const QString name = point == QLatin1String(",")   ? QStringLiteral("a comma")
+                       : point == QLatin1String(".") ? QStringLiteral("a point")
+                                                     : QStringLiteral("\"%1\"").arg(point);
+  return QStringLiteral("This locale writes decimals with %1, as in %2.").arg(name, swapped);
+}
+
+}  // namespace
 
 double readField(const QString& field, const QString& text) {
   QLocale locale;
@@ -31,8 +54,8 @@ double readField(const QString& field, const QString& text) {
   const double value = locale.toDouble(text, &ok);
   if (!ok) {
     // A number beyond the largest double reads as an infinity with ok false.
-    throw FormatException(field, text,
-                          std::isinf(value) ? FormatException::Reason::TooLarge : FormatException::Reason::NotANumber);
+    if (std::isinf(value)) throw FormatException(field, text, FormatException::Reason::TooLarge);
+    throw FormatException(field, text, FormatException::Reason::NotANumber, separatorHint(locale, text));
   }
   if (std::isnan(value)) throw FormatException(field, text, FormatException::Reason::NotANumber);
   return value;

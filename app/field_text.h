@@ -16,7 +16,8 @@ using morvith::Exception;
 class FormatException : public Exception {
  public:
   enum class Reason { NotANumber, TooLarge };
-  FormatException(const QString& field, const QString& text, Reason reason);
+  // hint, where not empty, is a sentence added after the message.
+  FormatException(const QString& field, const QString& text, Reason reason, const QString& hint = {});
 
  protected:
   std::string kind() const override { return "Input error"; }
@@ -27,6 +28,9 @@ class FormatException : public Exception {
 // digit grouping rejected (so "1,5" in an English locale is not read as 15).
 // Raises FormatException for anything else: a NaN text, and a number beyond
 // the range of a double ("1e400", "1e-400"), included. Infinity is read.
+// Where the text would read with the other decimal separator ("3.5" in a
+// locale that writes 3,5), the message says which separator this locale
+// writes: "... \"3.5\". This locale writes decimals with a comma, as in 3,5."
 double readField(const QString& field, const QString& text);
 
 // Fixed point with exactly five decimals, the locale's decimal separator and

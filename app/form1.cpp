@@ -14,6 +14,7 @@
 #include <exception>
 
 #include "app/actions.h"
+#include "app/panel_placement.h"
 #include "app/result_panel.h"
 
 namespace Varnholt {
@@ -135,7 +136,6 @@ void Form1::InitializeComponent() {
   setContentsMargins(4, 4, 4, 4);
 
   panel = new ResultPanel(this);  // a window of its own, after the controls and outside their focus order
-  panel->hide();
 
   setUpdatesEnabled(true);
   textBoxDF1->setFocus();
@@ -144,7 +144,7 @@ void Form1::InitializeComponent() {
 void Form1::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Escape:  // does not close the window; hides the panel
-      panel->hide();
+      panel->withdraw();
       event->accept();
       return;
     case Qt::Key_Return:
@@ -159,32 +159,72 @@ void Form1::keyPressEvent(QKeyEvent* event) {
 
 void Form1::moveEvent(QMoveEvent* event) {
   QDialog::moveEvent(event);
-  if (panel->isVisible()) placePanel();
+  if (panel->isVisible()) showPanel();
 }
 
 void Form1::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange && isMinimized()) panel->hide();
+  if (event->type() != QEvent::WindowStateChange) return;
+  if (isMinimized()) {
+    panelBeforeMinimise = panelBeforeMinimise || panel->isVisible();
+    panel->withdraw();
+  } else if (panelBeforeMinimise && isVisible()) {
+    panelBeforeMinimise = false;
+    showPanel();
+  } else if (panel->isVisible()) {
+    showPanel();  // maximised or back: the panel follows
+  }
 }
 
 void Form1::hideEvent(QHideEvent* event) {
-  panel->hide();  // closing the window hides it too
+  // Closing the window hides the panel too; a minimise (a spontaneous hide
+  // from the window system) is changeEvent's.
+  if (!event->spontaneous()) {
+    panelBeforeMinimise = false;
+    panel->withdraw();
+  }
   QDialog::hideEvent(event);
 }
 
-void Form1::placePanel() {
+void Form1::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) frameCheckPending = true;
+}
+
+bool Form1::event(QEvent* event) {
+  // The frame is known once the window manager has framed the window, which
+  // may come after its first paint: checked at each paint, move and
+  // activation until a frame shows.
+  const QEvent::Type type = event->type();
+  if (frameCheckPending && (type == QEvent::Paint || type == QEvent::Move || type == QEvent::ActivationChange)) {
+    keepFrameOnScreen();
+    if (frameGeometry() != geometry()) frameCheckPending = false;
+  }
+  return QDialog::event(event);
+}
+
+void Form1::keepFrameOnScreen() {
+  if (!screen() || isMaximized() || isMinimized()) return;
+  const QRect area = screen()->availableGeometry();
   const QRect frame = frameGeometry();
-  const QRect screenArea = screen() ? screen()->availableGeometry() : QRect();
-  // As tall as the window's frame, so the two read as one.
-  const QSize size = panel->sizeHint().expandedTo(panel->minimumSizeHint()).expandedTo({0, frame.height()});
-  panel->resize(size);
-  int x = frame.right() + 1 + kPanelGap;
-  const int left = frame.left() - kPanelGap - size.width();
-  if (screenArea.isValid() && x + size.width() - 1 > screenArea.right() && left >= screenArea.left()) x = left;
-  const int y = screenArea.isValid() ? std::clamp(frame.top(), screenArea.top(),
-                                                  std::max(screenArea.top(), screenArea.bottom() + 1 - size.height()))
-                                     : frame.top();
-  panel->move(x, y);
+  if (area.contains(frame) || frame.width() > area.width() || frame.height() > area.height()) return;
+  move(std::clamp(frame.left(), area.left(), area.right() + 1 - frame.width()),
+       std::clamp(frame.top(), area.top(), area.bottom() + 1 - frame.height()));
+}
+
+void Form1::showPanel() {
+  PanelSpace space;
+  space.frame = frameGeometry();
+  const QRect client = geometry();
+  space.titleBar = QRect(space.frame.left(), space.frame.top(), space.frame.width(), client.top() - space.frame.top());
+  for (QWidget* control : std::initializer_list<QWidget*>{label1, label2, label3, label4, textBoxDF1, textBoxDF2,
+                                                           textBoxF, textBoxP, buttonP, buttonF, buttonClose})
+    space.controls |= QRect(mapToGlobal(control->geometry().topLeft()), control->size());
+  space.available = screen() ? screen()->availableGeometry() : QRect(space.frame.topLeft(), QSize(1 << 20, 1 << 20));
+  space.natural = panel->naturalSize();
+  space.smallest = panel->smallestSize();
+  space.gap = kPanelGap;
+  panel->present(placePanel(space));
 }
 
 void Form1::buttonP_Click() { press(pressP, textBoxF, textBoxP); }
@@ -194,12 +234,11 @@ void Form1::buttonF_Click() { press(pressF, textBoxP, textBoxF); }
 void Form1::press(Action action, QLineEdit* input, QLineEdit* output) {
   try {
     const PressResult result = action(textBoxDF1->text(), textBoxDF2->text(), input->text());
+    panel->setAnswer(result);  // before any field changes: drawing may fail
     output->setText(result.text);
     output->setCursorPosition(0);  // a long result shows its beginning
     output->setToolTip(result.detail);
-    panel->setAnswer(result);
-    placePanel();
-    panel->show();
+    showPanel();
   } catch (const Exception& e) {
     showError(QString::fromStdString(e.toString()));
   } catch (const std::exception& e) {
@@ -216,7 +255,7 @@ void Form1::forgetAnswers() {
   textBoxP->setToolTip(
       QStringLiteral("The probability p (between 0 and 1); \"p -> F\" gives the F with P(X <= F) = p"));
   QToolTip::hideText();
-  if (panel) panel->hide();
+  if (panel) panel->withdraw();
 }
 
 void Form1::showError(const QString& text) {

@@ -26,11 +26,15 @@ QRect scaledToCell(const QRect& design, QSize cell);
 // Latin letters by the line height, each rounded.
 QSize characterCell(const QFont& font);
 
-// An ordinary top-level window (not a dialog, so taskbars list it), shown by
-// main until "close" or the window's close box ends the display. Enter in a
-// field presses no button and Escape does not close the window; Escape hides
-// the result panel.
+// The calculator's window. Though a QDialog (for its keys), it is typed an
+// ordinary top-level window, so taskbars list it; main shows it until "close"
+// or the window's close box ends the display. Enter in a field presses no
+// button and Escape does not close the window; Escape hides the result panel.
+// The panel goes with the window: hidden while it is minimised and shown
+// again on restore if it was showing.
 class Form1 : public QDialog {
+  Q_OBJECT
+
  public:
   Form1();
 
@@ -45,6 +49,8 @@ class Form1 : public QDialog {
   void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void InitializeComponent();
@@ -62,9 +68,9 @@ class Form1 : public QDialog {
   // Gives every field back the tooltip that says what it takes and hides the
   // panel, so that no answer outlives an edit of the inputs it came from.
   void forgetAnswers();
-  // Puts the panel against the window's right edge, or its left edge where the
-  // screen has no room on the right; never over the window.
-  void placePanel();
+  // Shows the panel where placePanel (panel_placement.h) puts it for this
+  // window on its screen.
+  void showPanel();
 
   QLabel* label1;
   QLabel* label2;
@@ -78,6 +84,13 @@ class Form1 : public QDialog {
   QPushButton* buttonF;
   QPushButton* buttonClose;
   ResultPanel* panel = nullptr;  // made after the controls
+  bool panelBeforeMinimise = false;  // the panel was showing when the window was minimised
+  bool frameCheckPending = false;    // shown, and its frame not yet checked against the screen
+  // Moves the window so that its whole frame, title bar included, is on the
+  // screen, wherever the window system first put it (QDialog centres it on
+  // a guess of the frame, which at a scale factor of 2 leaves the title bar
+  // above the screen's top).
+  void keepFrameOnScreen();
 };
 
 }  // namespace Varnholt

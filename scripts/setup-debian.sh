@@ -7,7 +7,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
-  xvfb xauth xdotool xclip wmctrl openbox imagemagick x11-utils
+  libxcb1-dev
+  xvfb xauth xdotool xclip wmctrl openbox icewm imagemagick x11-utils
   fonts-ipafont-gothic locales
   desktop-file-utils appstream dpkg-dev file lintian
 )

@@ -68,7 +68,8 @@ TEST_F(ActionsTest, ComputeP) {
       {"2", "-3", "1", nullptr, "Error: df2 <= 0.0..."},
       {"2", "3", "0", nullptr, "Error: F <= 0.0"},
       {"2", "3", "-1", nullptr, "Error: F <= 0.0"},
-      {"2", "3", "1,5", nullptr, "Input error: The F field does not hold a number: \"1,5\"."},
+      {"2", "3", "1,5", nullptr,
+       "Input error: The F field does not hold a number: \"1,5\". This locale writes decimals with a point, as in 1.5."},
       {"2", "3", "1x", nullptr, "Input error: The F field does not hold a number: \"1x\"."},
       {"2", "3", "1e400", nullptr, "Input error: The F field holds a number too large for the calculator: \"1e400\"."},
   };
@@ -208,6 +209,12 @@ TEST_F(ActionsTest, ComplementOfTheTypedDecimal) {
       {"0.95e0", 0.05},
       {"0.9999999999999997", 3e-16},
       {"0.123456789", 0.876543211},
+      // A trailing zero carries the added one through: 09 + 1 = 10.
+      {"0.90", 0.1},
+      {"0.950", 0.05},
+      {"0.9990", 1e-3},
+      {"0.99900", 1e-3},
+      {"0.5000000", 0.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -216,6 +223,25 @@ TEST_F(ActionsTest, ComplementOfTheTypedDecimal) {
   }
   // Not a plain decimal below 1: 1 - value.
   EXPECT_EQ(Varnholt::complementOfTyped(QStringLiteral("1.5"), 1.5), -0.5);
+  // In a comma locale, with the comma.
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(Varnholt::complementOfTyped(QStringLiteral("0,90"), 0.9), 0.1);
+}
+
+TEST_F(ActionsTest, TypedPWithTrailingZerosGivesTheQuantileOfItsValue) {
+  // mpmath: the 0.9, 0.95 and 0.999 quantiles of F(5, 10).
+  struct Case {
+    const char* p;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"0.9", "2.52164"},   {"0.90", "2.52164"},   {"0.900000", "2.52164"}, {"0.95", "3.32583"},
+      {"0.950", "3.32583"}, {"9.50e-1", "3.32583"}, {"0.999", "10.48072"}, {"0.9990", "10.48072"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.p);
+    EXPECT_EQ(Varnholt::computeF("5", "10", c.p).toStdString(), c.shown);
+  }
 }
 
 TEST_F(ActionsTest, TailsBelowTheSmallestDoubleAreWrittenFromTheirLogarithm) {
@@ -231,6 +257,17 @@ TEST_F(ActionsTest, TailsBelowTheSmallestDoubleAreWrittenFromTheirLogarithm) {
       EXPECT_EQ(Varnholt::formatScientificFromLog(std::log(v)), Varnholt::formatScientific(v)) << v;
     }
   }
+  QLocale::setDefault(QLocale::c());
+  // The subnormal doubles hold too few digits: from the smallest normal double
+  // down the text is the logarithm's. mpmath: P(X > 8.2e64) for (5, 10) is
+  // 1.012502e-322, whose nearest double prints as 9.8813e-323; 1e-310 and
+  // 2.5e-308 straddle the boundary at 2.2251e-308.
+  EXPECT_EQ(Varnholt::pressP("5", "10", "8.2e64").detail.toStdString(),
+            "P(X > F) = 1.0125e-322\nP(X <= F) = 1.000000000");
+  EXPECT_EQ(Varnholt::formatScientificFromLog(std::log(2.5e-308)).toStdString(), "2.5000e-308");
+  EXPECT_EQ(Varnholt::formatScientificFromLog(-709.0).toStdString(), "1.2168e-308");  // mpmath: e^-709, normal
+  EXPECT_EQ(Varnholt::formatScientificFromLog(-710.0).toStdString(), "4.4763e-309");  // e^-710, subnormal
+  EXPECT_EQ(Varnholt::formatScientificFromLog(-740.0).toStdString(), "4.1887e-322");  // e^-740
 }
 
 TEST_F(ActionsTest, ReportLine) {
@@ -243,14 +280,102 @@ TEST_F(ActionsTest, ReportLine) {
       {"C", 5, 10, 3.5, 0.0434851, "F(5, 10) = 3.50, p = .043"},
       {"C", 3, 20, 4.1, 0.0198, "F(3, 20) = 4.10, p = .020"},
       {"C", 3, 20, 40, 2.3e-8, "F(3, 20) = 40.00, p < .001"},
-      {"C", 2.5, 7.25, 0.2, 0.9995, "F(2.5, 7.25) = 0.20, p = 1.000"},
+      {"C", 2.5, 7.25, 0.2, 0.9995, "F(2.5, 7.25) = 0.20, p > .999"},
+      {"C", 5, 10, 0.01, 0.99999, "F(5, 10) = 0.01, p > .999"},
+      {"C", 5, 10, 0.3, 0.9994, "F(5, 10) = 0.30, p = .999"},
+      // p < .001 wherever p is below .001, also where it would round to .001.
+      {"C", 5, 10, 11.45, 0.000699464, "F(5, 10) = 11.45, p < .001"},
+      {"C", 5, 10, 11.0, 0.00099999, "F(5, 10) = 11.00, p < .001"},
+      {"C", 5, 10, 10.5, 0.001, "F(5, 10) = 10.50, p = .001"},
+      // Scientific F from 1e6 on, two decimals below.
+      {"C", 2, 2, 123456.7, 1.6e-5, "F(2, 2) = 123456.70, p < .001"},
+      {"C", 2, 2, 999999.99, 1.0e-6, "F(2, 2) = 999999.99, p < .001"},
+      {"C", 2, 2, 1e6, 1.0e-6, "F(2, 2) = 1.00e+06, p < .001"},
       {"de_DE", 5, 10, 3.5, 0.0434851, "F(5, 10) = 3,50, p = ,043"},
       {"de_DE", 5, 10, 50, 9.4e-7, "F(5, 10) = 50,00, p < ,001"},
+      {"de_DE", 5, 10, 0.01, 0.99999, "F(5, 10) = 0,01, p > ,999"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want);
     QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
     EXPECT_EQ(Varnholt::formatReport(c.df1, c.df2, c.F, c.upper).toStdString(), c.want);
+  }
+}
+
+// What Copy takes after each press: the answer with the distribution named
+// and what was solved, and the line for a report.
+TEST_F(ActionsTest, CopiedTexts) {
+  struct Case {
+    const char* locale;
+    bool quantile;
+    const char* df1;
+    const char* df2;
+    const char* x;
+    const char* copied;
+  };
+  const Case cases[] = {
+      {"C", true, "5", "10", "0.95",
+       "F(5, 10): F = 3.325834530 for P(X <= F) = 0.95, P(X > F) = 5.0000e-02\nF crit(5, 10) = 3.33 at \u03b1 = .05"},
+      {"C", true, "5", "10", "0.999999999999",
+       "F(5, 10): F = 819.5395712 for P(X <= F) = 0.999999999999, P(X > F) = 1.0000e-12\n"
+       "F crit(5, 10) = 819.54 at \u03b1 = 1e-12"},
+      // Below 1/2 the lower quantile. mpmath: 0.211190428782 for (5, 10),
+      // 0.0827947503469 for (2.5, 7.25); P(X <= 0.001) = 2.0969226548e-6 for (4, 40).
+      {"C", true, "5", "10", "0.05",
+       "F(5, 10): F = 0.2111904288 for P(X <= F) = 0.05, P(X > F) = 9.5000e-01\n"
+       "F crit(5, 10) = 0.21 at \u03b1 = .05, lower tail"},
+      {"C", true, "2", "2", "0.001",
+       "F(2, 2): F = 0.001001001001 for P(X <= F) = 0.001, P(X > F) = 9.9900e-01\n"
+       "F crit(2, 2) = 1.00e-03 at \u03b1 = .001, lower tail"},
+      {"C", false, "5", "10", "3.5",
+       "P(X > F) = 4.3485e-02\nP(X <= F) = 0.9565149593\nF(5, 10) = 3.50, p = .043"},
+      {"C", false, "4", "40", "0.001", "P(X > F) = 1.0000e+00\nP(X <= F) = 2.096922655e-06\nF(4, 40) = 0.00, p > .999"},
+      {"en_US", true, "5", "10", "0.95",
+       "F(5, 10): F = 3.325834530 for P(X <= F) = 0.95, P(X > F) = 5.0000E-02\nF crit(5, 10) = 3.33 at \u03b1 = .05"},
+      {"de_DE", true, "5", "10", "0,95",
+       "F(5, 10): F = 3,325834530 for P(X <= F) = 0,95, P(X > F) = 5,0000E-02\nF crit(5, 10) = 3,33 at \u03b1 = ,05"},
+      {"de_DE", true, "2,5", "7,25", "0,05",
+       "F(2,5, 7,25): F = 0,08279475035 for P(X <= F) = 0,05, P(X > F) = 9,5000E-01\n"
+       "F crit(2,5, 7,25) = 0,08 at \u03b1 = ,05, lower tail"},
+      {"de_DE", false, "5", "10", "3,5",
+       "P(X > F) = 4,3485E-02\nP(X <= F) = 0,9565149593\nF(5, 10) = 3,50, p = ,043"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.df1 + " " + c.df2 + " " + c.x);
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    const Varnholt::PressResult r =
+        c.quantile ? Varnholt::pressF(c.df1, c.df2, c.x) : Varnholt::pressP(c.df1, c.df2, c.x);
+    EXPECT_EQ(r.copied.toStdString(), c.copied);
+  }
+}
+
+// A number typed with the other decimal separator is named as such.
+TEST_F(ActionsTest, OtherDecimalSeparatorGetsAHint) {
+  struct Case {
+    const char* locale;
+    const char* F;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"de_DE", "3.5",
+       "Input error: The F field does not hold a number: \"3.5\". This locale writes decimals with a comma, as in "
+       "3,5."},
+      {"de_DE", " 0.25e1 ",
+       "Input error: The F field does not hold a number: \" 0.25e1 \". This locale writes decimals with a comma, as "
+       "in 0,25e1."},
+      {"en_US", "3,5",
+       "Input error: The F field does not hold a number: \"3,5\". This locale writes decimals with a point, as in "
+       "3.5."},
+      // No hint where the other separator would not help either.
+      {"de_DE", "3.5.1", "Input error: The F field does not hold a number: \"3.5.1\"."},
+      {"de_DE", "1.000,5", "Input error: The F field does not hold a number: \"1.000,5\"."},
+      {"de_DE", "abc", "Input error: The F field does not hold a number: \"abc\"."},
+      {"en_US", "1e400", "Input error: The F field holds a number too large for the calculator: \"1e400\"."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.F);
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    EXPECT_EQ(errorOf([&] { Varnholt::computeP("5", "10", c.F); }), c.error);
   }
 }
 

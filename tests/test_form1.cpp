@@ -1,6 +1,7 @@
 // The window: layout at the measured cell, focus order, keys, both buttons with
-// good and bad input (the error box is read and closed from a timer), and the
-// close button ending the modal display.
+// good and bad input (the error box is read and closed from a timer), the
+// result panel with its plot, Copy and menu, the panel through minimise and
+// restore, and the close button ending the display.
 #include <QApplication>
 #include <QAreaSeries>
 #include <QChart>
@@ -8,7 +9,9 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QContextMenuEvent>
 #include <QLineSeries>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -263,14 +266,19 @@ class TestForm1 : public QObject {
     QTest::addColumn<QString>("pLines");
     QTest::addColumn<QString>("report");
     QTest::addColumn<QString>("fLines");
+    QTest::addColumn<QString>("fCopied");
     QTest::newRow("English") << "en_US" << QStringList{"5", "10", "3.5", "0.95"}
                              << "P(X > F) = 4.3485E-02\nP(X <= F) = 0.9565149593"
                              << "F(5, 10) = 3.50, p = .043"
-                             << "F = 3.325834530\nP(X > F) = 5.0000E-02";
+                             << "F = 3.325834530\nP(X > F) = 5.0000E-02"
+                             << QString::fromUtf8("F(5, 10): F = 3.325834530 for P(X <= F) = 0.95, P(X > F) = "
+                                                  "5.0000E-02\nF crit(5, 10) = 3.33 at \u03b1 = .05");
     QTest::newRow("German") << "de_DE" << QStringList{"5", "10", "3,5", "0,95"}
                             << "P(X > F) = 4,3485E-02\nP(X <= F) = 0,9565149593"
                             << "F(5, 10) = 3,50, p = ,043"
-                            << "F = 3,325834530\nP(X > F) = 5,0000E-02";
+                            << "F = 3,325834530\nP(X > F) = 5,0000E-02"
+                            << QString::fromUtf8("F(5, 10): F = 3,325834530 for P(X <= F) = 0,95, P(X > F) = "
+                                                 "5,0000E-02\nF crit(5, 10) = 3,33 at \u03b1 = ,05");
   }
 
   // After each press the panel shows the answer beside the window, the plot
@@ -282,8 +290,10 @@ class TestForm1 : public QObject {
     QFETCH(QString, pLines);
     QFETCH(QString, report);
     QFETCH(QString, fLines);
+    QFETCH(QString, fCopied);
     QLocale::setDefault(QLocale(locale));
     QVERIFY(!panel()->isVisible());
+    form->move(0, 0);  // room on the right of the window for the panel
     const char* names[] = {"textBoxDF1", "textBoxDF2", "textBoxF", "textBoxP"};
     for (int i = 0; i < 4; ++i) type(names[i], fields[i]);
     QString box;
@@ -309,27 +319,28 @@ class TestForm1 : public QObject {
     QCOMPARE(panelText("answerLines"), fLines);
     QCOMPARE(panelArea("upperArea")->upperSeries()->at(0).x(), 3.325834530413012);
     copyFromPanel();
-    QCOMPARE(QGuiApplication::clipboard()->text(), fLines);
+    QCOMPARE(QGuiApplication::clipboard()->text(), fCopied);
   }
 
   void resultPanelGoesWithItsAnswer() {
     type("textBoxDF1", "5");
     type("textBoxDF2", "10");
-    type("textBoxF", "50");
+    type("textBoxF", "12");
     QString box;
     clickAndReadBox("buttonP", box);
     QVERIFY(panel()->isVisible());
-    // A small p: the report says p < .001, and the plot says its area is too small to see.
+    // A small p (mpmath: 5.7721607e-4): the report says p < .001, and the plot
+    // says its area is too small to see, never breaking inside "P(X > F)".
     copyFromPanel();
     QCOMPARE(QGuiApplication::clipboard()->text(),
-             QStringLiteral("P(X > F) = 9.4023e-07\nP(X <= F) = 0.9999990598\nF(5, 10) = 50.00, p < .001"));
-    QVERIFY(panelText("plotNote").contains(QStringLiteral("too small to see")));
+             QStringLiteral("P(X > F) = 5.7722e-04\nP(X <= F) = 0.9994227839\nF(5, 10) = 12.00, p < .001"));
+    QCOMPARE(panelText("plotNote"), QStringLiteral("The area P(X\u00a0>\u00a0F) is too small to see."));
     // A failed press leaves it as it was.
     child<QLineEdit>("textBoxDF2")->setText(QStringLiteral("0"));
     clickAndReadBox("buttonP", box);
     QVERIFY(!box.isEmpty());
     QVERIFY(panel()->isVisible());
-    QVERIFY(panelText("answerLines").startsWith(QStringLiteral("P(X > F) = 9.4023e-07")));
+    QVERIFY(panelText("answerLines").startsWith(QStringLiteral("P(X > F) = 5.7722e-04")));
     // An edit hides it; the next press shows it anew; Escape hides it and
     // leaves the window open.
     type("textBoxDF2", "10");
@@ -359,6 +370,98 @@ class TestForm1 : public QObject {
     clickAndReadBox("buttonF", box);
     QCOMPARE(child<QLineEdit>("textBoxF")->text(), QStringLiteral("819.53957"));
     QCOMPARE(panelText("answerLines"), QStringLiteral("F = 819.5395712\nP(X > F) = 1.0000e-12"));
+  }
+
+  // The plot keeps its size whether a note shows or not.
+  void plotKeepsItsSizeWithANote() {
+    form->move(0, 0);
+    type("textBoxDF1", "5");
+    type("textBoxDF2", "10");
+    type("textBoxF", "3.5");
+    QString box;
+    clickAndReadBox("buttonP", box);
+    QCOMPARE(panelText("plotNote"), QString());
+    QTRY_VERIFY(panel()->isVisible());
+    const QSize without = panel()->findChild<QChartView*>("densityPlot")->size();
+    const QSize panelWithout = panel()->size();
+    type("textBoxF", "1e200");
+    clickAndReadBox("buttonP", box);
+    QCOMPARE(panelText("plotNote"), QStringLiteral("F = 1e+200 lies beyond the drawn range."));
+    QCOMPARE(panel()->findChild<QChartView*>("densityPlot")->size(), without);
+    QCOMPARE(panel()->size(), panelWithout);
+  }
+
+  // Right-click on the answer lines: Copy (the selection, or everything Copy
+  // takes) and Select all.
+  void answerLinesMenu() {
+    type("textBoxDF1", "5");
+    type("textBoxDF2", "10");
+    type("textBoxP", "0.95");
+    QString box;
+    clickAndReadBox("buttonF", box);
+    auto* lines = panel()->findChild<QLabel*>("answerLines");
+    QStringList offered;
+    auto rightClickAndChoose = [&](const char* action) {
+      offered.clear();
+      bool wait = true;
+      QTimer::singleShot(0, this, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+          for (QAction* a : menu->actions()) offered << a->text();
+          menu->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+          menu->close();
+        }
+        wait = false;
+      });
+      QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), lines->mapToGlobal(QPoint(5, 5)));
+      QApplication::sendEvent(lines, &click);
+      QTRY_VERIFY(!wait);
+    };
+    QGuiApplication::clipboard()->clear();
+    rightClickAndChoose("copyAction");
+    QCOMPARE(offered, (QStringList{"Copy", "Select all"}));
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QString::fromUtf8("F(5, 10): F = 3.325834530 for P(X <= F) = 0.95, P(X > F) = 5.0000e-02\n"
+                               "F crit(5, 10) = 3.33 at \u03b1 = .05"));
+    rightClickAndChoose("selectAllAction");
+    QCOMPARE(lines->selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')), lines->text());
+    rightClickAndChoose("copyAction");
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("F = 3.325834530\nP(X > F) = 5.0000e-02"));
+    lines->setSelection(0, 15);
+    rightClickAndChoose("copyAction");
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("F = 3.325834530"));
+  }
+
+  // Minimised, the panel goes; restored, it comes back as it was, in the
+  // normal state; a press after it shows it and leaves the window normal.
+  void panelThroughMinimiseAndRestore() {
+    type("textBoxDF1", "5");
+    type("textBoxDF2", "10");
+    type("textBoxF", "3.5");
+    QString box;
+    clickAndReadBox("buttonP", box);
+    QVERIFY(panel()->isVisible());
+    for (int round = 0; round < 3; ++round) {
+      form->showMinimized();
+      QTRY_VERIFY(form->isMinimized());
+      QTRY_VERIFY(!panel()->isVisible());
+      form->showNormal();
+      QTRY_VERIFY(!form->isMinimized());
+      QTRY_VERIFY(panel()->isVisible());
+      QCOMPARE(panel()->windowState(), Qt::WindowNoState);
+      clickAndReadBox("buttonP", box);
+      QVERIFY(panel()->isVisible());
+      QCOMPARE(form->windowState(), Qt::WindowNoState);
+    }
+    // Hidden by Escape before the minimise: it stays hidden on restore.
+    QTest::keyClick(child<QLineEdit>("textBoxF"), Qt::Key_Escape);
+    QVERIFY(!panel()->isVisible());
+    form->showMinimized();
+    QTRY_VERIFY(form->isMinimized());
+    form->showNormal();
+    QTRY_VERIFY(!form->isMinimized());
+    QVERIFY(!panel()->isVisible());
+    clickAndReadBox("buttonP", box);
+    QVERIFY(panel()->isVisible());
   }
 
   void windowIsANormalTopLevelWindow() {
