@@ -24,7 +24,7 @@ cases=(
 for row in "${cases[@]}"; do
   IFS='|' read -r name failing expected_status expected_steps expected_line <<<"$row"
   copy=$work/copy
-  rm -rf "$copy" "$work/bin"
+  rm -rf "$copy" "${work:?}/bin"
   mkdir -p "$copy/.ci" "$copy/scripts" "$work/bin"
   cp "$source/.ci/run" "$copy/.ci/run"
   log=$work/steps.log

@@ -20,7 +20,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "package check: $*" >&2; exit 1; }
 # A step that stops the check without a message of its own is named.
-trap 'status=$?; echo "package check: line $LINENO failed (exit $status): $BASH_COMMAND" >&2' ERR
+trap 'echo "package check: line $LINENO failed (exit $?): $BASH_COMMAND" >&2' ERR
 # Polls COMMAND until it succeeds, for up to SECONDS, and fails saying WHAT
 # did not happen: under load the display, the window and its properties come
 # late, so nothing here waits a fixed time.
