@@ -121,10 +121,7 @@ class NoncentralFDistribution {
       if (F == 0.0 && df1 == 2.0) return std::exp(-mu());
       return central_.pdf(F);
     }
-    return named("pdf", F, [&] {
-      const double x = std::log(F);
-      return std::exp(densityWalk(x).logFDensity - x);
-    });
+    return named("pdf", F, [&] { return std::exp(densityWalk(at(F)).logFDensity - std::log(F)); });
   }
 
   // P(X <= F): 0 for F <= 0, 1 for F = +inf, NaN for NaN.
@@ -199,7 +196,7 @@ class NoncentralFDistribution {
     if (!(q > 0.0 && q < 1.0)) throw Exception("q should lie between 0 and 1.");
     const bool upper = q <= 0.5;  // the tail solved on: the smaller at the root
     const double lnTarget = upper ? std::log(q) : std::log1p(-q);
-    const double x = std::log(F);
+    const At x = at(F);
     const FDistribution central(df1, df2);
     const LogTails atZero = central.logBoth(F);
     // Q rises with lambda and P falls: g = +-(ln T - ln target) rises either way.
@@ -275,7 +272,7 @@ class NoncentralFDistribution {
 
   LogTails logTails(double F, const char* call) const {
     if (lambda == 0.0 || std::isnan(F) || F <= 0.0 || F == kInf) return central_.logBoth(F);
-    return named(call, F, [&] { return logTailsAt(std::log(F)); });
+    return named(call, F, [&] { return logTailsAt(at(F)); });
   }
 
   static double checkedNoncentrality(double l) {
@@ -283,6 +280,13 @@ class NoncentralFDistribution {
     if (l > kMaxNoncentrality) throw Exception("lambda > 1e8: noncentrality above 1e8 is not supported.");
     return l;
   }
+
+  // A point of evaluation: x = ln F and F itself (F = e^x where the search
+  // works in x).
+  struct At {
+    double x, F;
+  };
+  static At at(double F) { return {std::log(F), F}; }
 
   double a() const { return 0.5 * df1; }
   double b() const { return 0.5 * df2; }
@@ -311,9 +315,9 @@ class NoncentralFDistribution {
   // other is its complement, else that one is integrated too and the two are
   // normalised by each other, as FDistribution does.
   // Without tails (the density's chain needs only t_j) no integral is taken.
-  Anchor anchorAt(double j, double x, bool withTails = true) const {
+  Anchor anchorAt(double j, At x, bool withTails = true) const {
     const LogFQuadrature quadrature(df1 + 2.0 * j, df2);
-    const double xj = x - std::log1p(j / a());  // ln F_j = ln F + ln(a / (a + j))
+    const double xj = logFj(j, x);
     const auto p = quadrature.at(xj);
     const double lnZ = detail::logWholeIntegral(quadrature.a, quadrature.b);
     const double lnT = p.H - lnZ - std::log(a() + j);
@@ -334,13 +338,28 @@ class NoncentralFDistribution {
     return {j, detail::logPoisson(j, mu()), lnP, lnQ, lnT};
   }
 
-  // z = df1 F / (df1 F + df2) from x = ln F, and its logarithm, without
-  // overflow; z may round to 0 or 1.
-  double zArgument(double x) const { return x + std::log(df1) - std::log(df2); }
-  double zAt(double x) const { return 1.0 / (1.0 + std::exp(-zArgument(x))); }
-  double logZAt(double x) const {
-    const double u = -zArgument(x);
+  // z = df1 F / (df1 F + df2), as products and a quotient of F itself (a few
+  // ulps; the form through x = ln F would carry eps |ln(df1 F / df2)| into
+  // every ratio of the walk) unless df1 F leaves the normal doubles, and its
+  // logarithm from x, without overflow; z may round to 0 or 1.
+  double zAt(At x) const {
+    const double t = df1 * x.F;
+    if (t < 1e300 && t > 1e-300) return t / (t + df2);
+    return 1.0 / (1.0 + std::exp(-(x.x + std::log(df1) - std::log(df2))));
+  }
+  double logZAt(At x) const {
+    const double u = -(x.x + std::log(df1) - std::log(df2));
     return -(std::max(u, 0.0) + std::log1p(std::exp(-std::fabs(u))));
+  }
+  // ln F_j = ln(F a / (a + j)): the logarithm of one rounded product (an
+  // error of about 1.5 eps, so the central tail at the anchor moves by that
+  // many ulps times its |d ln T / d ln F|) while F_j is a normal double, and
+  // else ln F - ln(1 + j/a), whose rounding is eps |ln F_j| or so.
+  double logFj(double j, At x) const {
+    if (j == 0.0) return x.x;
+    const double Fj = x.F * (a() / (a() + j));
+    if (Fj > 1e-300 && Fj < 1e300) return std::log(Fj);
+    return x.x - std::log1p(j / a());
   }
   // t_(j+1) / t_j.
   double tRatio(double j, double z) const { return z * ((a() + b() + j) / (a() + j + 1.0)); }
@@ -433,7 +452,7 @@ class NoncentralFDistribution {
   // afresh with the next index as its anchor. Each such restart climbs more
   // than 709 nats towards a peak at most 44 nats (and the estimate's error)
   // above the first anchor, so two suffice; after kMaxRestarts it raises.
-  Sum walkTail(Anchor A, double x, bool upper, bool additionsOnly, double limit = kInf) const {
+  Sum walkTail(Anchor A, At x, bool upper, bool additionsOnly, double limit = kInf) const {
     const double m = mu(), z = zAt(x), lnZ = logZAt(x);
     for (int restart = 0;; ++restart) {
       if (restart > kMaxRestarts) throw LoopBound{"the tail's terms kept rising by more than e^709 a step."};
@@ -503,14 +522,19 @@ class NoncentralFDistribution {
   // (density = false) or w_j (a+j) t_j (density = true) at a whole j, from
   // one evaluation of H: the central tail by its closed form e^H / (Z r)
   // (LogFQuadrature::tailRate; about 1 on the side of the central mode that
-  // holds it). It only places the anchor.
-  double estimatedLogTerm(double j, double x, bool upper, bool density) const {
+  // holds it), but never below e^H / (Z b) for the upper tail or e^H / (Z a)
+  // for the lower one, which hold exactly since H falls no faster than b to
+  // the right and a to the left (the Gaussian form is far too small for a
+  // half degree of freedom near 0, whose tail is long and flat). It only
+  // places the anchor.
+  double estimatedLogTerm(double j, At x, bool upper, bool density) const {
     const LogFQuadrature quadrature(df1 + 2.0 * j, df2);
-    const auto p = quadrature.at(x - std::log1p(j / a()));
+    const auto p = quadrature.at(x.x - std::log1p(j / a()));
     double logTail = p.H - detail::logWholeIntegral(quadrature.a, quadrature.b);  // of the density of ln F_j
     if (!density) {
       const bool beyondMode = upper ? p.x > 0.0 : p.x < 0.0;
-      logTail = beyondMode ? std::min(logTail - std::log(quadrature.tailRate(p)), 0.0) : 0.0;
+      const double rate = std::min(quadrature.tailRate(p), upper ? quadrature.b : quadrature.a);
+      logTail = beyondMode ? std::min(logTail - std::log(rate), 0.0) : 0.0;
     }
     return detail::logPoisson(j, mu()) + logTail;
   }
@@ -541,7 +565,7 @@ class NoncentralFDistribution {
   // estimate rose to and the first where it fell; the terms fall
   // faster than any geometric sequence beyond the index J of stepsUpFrom, so
   // 64 doublings always pass the peak. A ternary search then finds it.
-  double estimatedPeak(double x, bool upper, bool density) const {
+  double estimatedPeak(At x, bool upper, bool density) const {
     const double j0 = std::floor(mu());
     auto f = [&](double j) { return estimatedLogTerm(j, x, upper, density); };
     const double atMode = f(j0);
@@ -577,8 +601,8 @@ class NoncentralFDistribution {
   // at most 64 halvings of the distance) and walked by additions only; the
   // terms beyond that anchor on the mode's side are below about e^-44 of the
   // largest.
-  Sum tailWalk(double x, bool upper) const { return tailWalk(x, upper, anchorAt(std::floor(mu()), x)); }
-  Sum tailWalk(double x, bool upper, const Anchor& mode) const {
+  Sum tailWalk(At x, bool upper) const { return tailWalk(x, upper, anchorAt(std::floor(mu()), x)); }
+  Sum tailWalk(At x, bool upper, const Anchor& mode) const {
     const Sum fromMode = walkTail(mode, x, upper, false, kReanchorNats);
     if (!fromMode.abandoned) return fromMode;
     const double peak = estimatedPeak(x, upper, false);
@@ -596,10 +620,15 @@ class NoncentralFDistribution {
       else
         far = mid;
     }
+    // Where the terms climb steeply (by hundreds of nats a step, z near
+    // underflow), near's term lies far below e^-44 of the peak: its own tail,
+    // e^-500 say, would carry eps |ln T| into the sum, so the anchor moves one
+    // step on, and what it leaves out is below e^-88 of the peak.
+    if (far != near && estimatedLogTerm(near, x, upper, false) < atPeak - 2.0 * kBelowPeakNats) near = far;
     return walkTail(anchorAt(near, x), x, upper, true);
   }
 
-  LogTails logTailsAt(double x) const {
+  LogTails logTailsAt(At x) const {
     const Anchor mode = anchorAt(std::floor(mu()), x);
     const bool upperFirst = mode.lnQ <= mode.lnP;
     const double first = tailWalk(x, upperFirst, mode).logSum;
@@ -621,7 +650,7 @@ class NoncentralFDistribution {
   struct Density {
     double logFDensity, logDQdMu;
   };
-  Density densityFrom(Anchor A, double x, double limit = kInf) const {
+  Density densityFrom(Anchor A, At x, double limit = kInf) const {
     const double m = mu(), aa = a(), z = zAt(x);
     for (int restart = 0;; ++restart) {
       if (restart > kMaxRestarts) throw LoopBound{"the density's terms kept rising by more than e^709 a step."};
@@ -664,19 +693,20 @@ class NoncentralFDistribution {
   }
   // The density's chain is purely multiplicative, so it is anchored at its
   // largest term wherever that lies more than 100 nats above the mode's.
-  Density densityWalk(double x, const Anchor& mode) const {
+  Density densityWalk(At x, const Anchor& mode) const {
     const Density fromMode = densityFrom(mode, x, std::log(a() + mode.j) + kReanchorNats);
     if (fromMode.logFDensity < kInf) return fromMode;
     return densityFrom(anchorAt(estimatedPeak(x, false, true), x, false), x);
   }
-  Density densityWalk(double x) const { return densityWalk(x, anchorAt(std::floor(mu()), x, false)); }
+  Density densityWalk(At x) const { return densityWalk(x, anchorAt(std::floor(mu()), x, false)); }
 
   // The x = ln F at which the lower (upper = false) or upper tail equals
   // target (0 < target <= 1/2): Newton's method on ln T(x) - ln target with
   // the exact density, kept inside a bracket (bisection where a step leaves
   // it), from Patnaik's approximation X ~ ((df1 + lambda) / df1) F(h, df2),
-  // h = (df1 + lambda)^2 / (df1 + 2 lambda). Iterates stay in [-2000, 2000]
-  // (beyond, e^x is 0 or overflows); a root beyond gives the edge. Bisection
+  // h = (df1 + lambda)^2 / (df1 + 2 lambda). Iterates stay in
+  // [ln 2^-1076, ln(DBL_MAX / 2)]: a root below gives 0 and one above raises
+  // QuantileOverflow, each decided by one evaluation at that edge. Bisection
   // alone would close the bracket to its last ulps in 64 steps; after 100
   // without it raises.
   double solve(double target, bool upper) const {
@@ -691,19 +721,27 @@ class NoncentralFDistribution {
     } catch (const QuantileOverflow&) {
       x = kLogLargestQuantile;
     }
-    x = std::clamp(x, -kLimit, kLimit);
-    double lo = -kLimit, hi = kLimit;  // the root lies in [lo, hi]
+    x = std::clamp(x, kLowest, kHighest);
+    double lo = kLowest, hi = kHighest;  // the root lies in [lo, hi], or beyond an edge not yet tried
+    bool loTried = false, hiTried = false;
     double previousX = kInf, previousG = 0.0, previousSlope = 0.0;
     for (int i = 0;; ++i) {
       if (i == 100) throw LoopBound{"the quantile search did not converge."};
-      const Anchor mode = anchorAt(std::floor(mu()), x);
-      const double lnT = tailWalk(x, upper, mode).logSum;
+      // At the F the search would return, so its tail is the one reported.
+      const At point{x, std::exp(x)};
+      const Anchor mode = anchorAt(std::floor(mu()), point);
+      const double lnT = tailWalk(point, upper, mode).logSum;
       const double g = lnT - lnTarget;
       // ln T rises with x for the lower tail and falls for the upper one.
       if ((g < 0.0) != upper)
         lo = x;
       else
         hi = x;
+      loTried = loTried || x == kLowest;
+      hiTried = hiTried || x == kHighest;
+      // A root beyond an edge: F would overflow, or round to 0.
+      if (lo == kHighest) throw QuantileOverflow();
+      if (hi == kLowest) return 0.0;
       if (g == 0.0 || hi - lo <= 4e-16 * std::max(1.0, std::fabs(x))) break;
       // The exact slope from the density at the first point; after that the
       // secant through the last two points, which ln T's smoothness makes
@@ -711,14 +749,18 @@ class NoncentralFDistribution {
       // last exact slope to within a factor of two.
       double slope = (g - previousG) / (x - previousX);
       if (!(slope / previousSlope > 0.5 && slope / previousSlope < 2.0)) {
-        slope = (upper ? -1.0 : 1.0) * std::exp(densityWalk(x, mode).logFDensity - lnT);
+        slope = (upper ? -1.0 : 1.0) * std::exp(densityWalk(point, mode).logFDensity - lnT);
         previousSlope = slope;
       }
       previousX = x;
       previousG = g;
       double next = x - g / slope;
       const bool newton = std::isfinite(next) && next >= lo && next <= hi;
-      if (!newton) next = 0.5 * (lo + hi);
+      // A step beyond an edge not yet tried tries that edge: one evaluation
+      // settles an answer beyond the doubles.
+      if (!newton) next = next > hi && hi == kHighest && !hiTried ? hi
+                          : next < lo && lo == kLowest && !loTried ? lo
+                                                                   : 0.5 * (lo + hi);
       const double step = next - x;
       x = next;
       // After a Newton step from |g| < 1e-9 the error is about g^2: below the
@@ -729,7 +771,8 @@ class NoncentralFDistribution {
     return std::exp(x);
   }
 
-  static constexpr double kLimit = 2000.0;
+  static constexpr double kLowest = -745.8;  // e^x rounds to 0 below ln(2^-1075) = -745.13
+  static constexpr double kHighest = kLogLargestQuantile;
 };
 
 }  // namespace morvith

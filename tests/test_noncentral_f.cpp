@@ -17,6 +17,7 @@
 #include "fdist/f_distribution.h"
 #include "reference/ncf_reference.h"
 #include "test_support.h"
+#include "watchdog.h"
 
 namespace {
 
@@ -31,9 +32,12 @@ std::string name(double df1, double df2, double lambda, double x) {
 }
 
 TEST(NoncentralF, BothTailsAndTheDensityMatchTheReferenceTable) {
-  // Tails: 1e-12 relative, widened by the input's rounding as for the central
-  // tails (the sensitivity f F / T from the reference values); the density
-  // 1e-11 relative.
+  // Tails within 3e-13 relative, or 3 eps |d ln T / d ln F| where that is
+  // larger (the input's own rounding moves a tail by that much: the
+  // sensitivity f F / T from the reference values); the density within 5e-13.
+  // The worst of each is printed.
+  constexpr double kEps = std::numeric_limits<double>::epsilon();
+  double worstTail = 0.0, worstTailRatio = 0.0, worstDensity = 0.0;
   for (const NoncentralCdfRow& r : kNoncentralCdfRows) {
     SCOPED_TRACE(name(r.df1, r.df2, r.lambda, r.F));
     const NoncentralFDistribution d(r.df1, r.df2, r.lambda);
@@ -44,12 +48,20 @@ TEST(NoncentralF, BothTailsAndTheDensityMatchTheReferenceTable) {
     for (auto [got, want, what] : {std::tuple{t.lower, r.P, "lower tail"}, std::tuple{t.upper, r.Q, "upper tail"}}) {
       if (want < 1e-300) continue;
       const double sensitivity = tailSensitivity(std::log(r.density), r.F, want);
-      const double tol = tailTolerance(1e-12, sensitivity, r.F);
-      EXPECT_NEAR(got, want, tol * want) << what << ": relative " << (got - want) / want << ", tolerance " << tol;
+      const double tol = std::max(3e-13, 3 * kEps * sensitivity);
+      const double relative = std::fabs(got - want) / want;
+      worstTail = std::max(worstTail, relative);
+      worstTailRatio = std::max(worstTailRatio, relative / tol);
+      EXPECT_NEAR(got, want, tol * want) << what << ": relative " << (got - want) / want << ", tolerance " << tol
+                                         << ", sensitivity " << sensitivity;
     }
+    if (r.density < std::numeric_limits<double>::min()) continue;
     const double pdf = d.pdf(r.F);
-    EXPECT_NEAR(pdf, r.density, 1e-11 * r.density) << "density: relative " << (pdf - r.density) / r.density;
+    worstDensity = std::max(worstDensity, std::fabs(pdf - r.density) / r.density);
+    EXPECT_NEAR(pdf, r.density, 5e-13 * r.density) << "density: relative " << (pdf - r.density) / r.density;
   }
+  std::printf("reference table: tails within %.3g relative (%.2f of the tolerance), density within %.3g\n", worstTail,
+              worstTailRatio, worstDensity);
 }
 
 TEST(NoncentralF, QuantilesMatchTheReferenceTable) {
@@ -62,10 +74,34 @@ TEST(NoncentralF, QuantilesMatchTheReferenceTable) {
 }
 
 TEST(NoncentralF, PowerOfFTestsMatchesTheReferenceTable) {
+  // Down to alpha = 1e-20, where the power (3.2e-18 at (3, 36, 2.5)) is far
+  // below the rounding of 1 minus the lower tail.
   for (const NoncentralPowerRow& r : kNoncentralPowerRows) {
     SCOPED_TRACE(name(r.df1, r.df2, r.lambda, r.alpha));
     const double got = NoncentralFDistribution(r.df1, r.df2, r.lambda).power(r.alpha);
-    EXPECT_NEAR(got, r.power, 1e-12 * r.power);
+    EXPECT_NEAR(got, r.power, 1e-12 * r.power) << "relative " << (got - r.power) / r.power;
+  }
+}
+
+TEST(NoncentralF, NoncentralityFinderMatchesTheReferenceTable) {
+  // q from 1e-10 to 1 - 1e-10: a forward error of 1e-13 relative in lambda.
+  for (const NoncentralityRow& r : kNoncentralityRows) {
+    SCOPED_TRACE(name(r.df1, r.df2, r.q, r.F));
+    const double got = NoncentralFDistribution::findNoncentrality(r.df1, r.df2, r.F, r.q);
+    EXPECT_NEAR(got, r.lambda, 1e-13 * r.lambda) << "relative " << (got - r.lambda) / r.lambda;
+  }
+  // Domain errors: F at +inf, 0 or NaN, q at 0, 1 or NaN.
+  for (auto [F, q] : {std::pair{kInf, 0.5}, std::pair{0.0, 0.5}, std::pair{kNaN, 0.5}, std::pair{3.0, 0.0},
+                      std::pair{3.0, 1.0}, std::pair{3.0, kNaN}}) {
+    SCOPED_TRACE(name(5, 10, F, q));
+    EXPECT_THROW(NoncentralFDistribution::findNoncentrality(5, 10, F, q), morvith::Exception);
+  }
+  // A noncentrality beyond 1e8 is refused by name.
+  try {
+    NoncentralFDistribution::findNoncentrality(1, 1e4, 1e9, 0.5);
+    ADD_FAILURE() << "no error";
+  } catch (const morvith::Exception& e) {
+    EXPECT_STREQ(e.what(), "The noncentrality for this F and q is larger than 1e8.");
   }
 }
 
@@ -184,60 +220,138 @@ TEST(NoncentralF, MeanAndVariance) {
   EXPECT_TRUE(std::isnan(NoncentralFDistribution(4, 2, 6).variance()));
 }
 
+TEST(NoncentralF, FarLowerTailsWhereZUnderflows) {
+  // Where z = df1 F / (df1 F + df2) is at or below about 1e-250, the terms
+  // w_j P_j fall by mu z (a+b+j)/((j+1)(a+j+1)) < 1e-200 a step, so the lower
+  // tail and the density are e^-mu times the central ones to rounding: a
+  // closed form beside the central distribution. The first row is the
+  // quantile's runaway input (its search passes x = ln F = -1994.5); the
+  // others are its neighbours and inputs whose tails were NaN.
+  struct Case {
+    double df1, df2, lambda, F;
+  };
+  const Case cases[] = {
+      {0.050192382303481775, 67.742705222081341, 2.8520614815371617, 1e-300},
+      {0.050192382303481775, 67.742705222081341, 2.8520614815371617, 1e-200},
+      {3.412304126107355e-224, 7.971969465691572e-130, 7402.7536715024171, 5.4130464122515047e-202},
+      {1.4978899269842436e-67, 3.0048810438992905e-56, 7.9228021628307559, 7.7150299591249671e-261},
+      {5, 10, 1e4, 1e-280},
+      {1e-300, 1e10, 1e8, 1e-300},
+  };
+  CallWatchdog watchdog("far lower tails");
+  for (const Case& c : cases) {
+    const std::string where = name(c.df1, c.df2, c.lambda, c.F);
+    SCOPED_TRACE(where);
+    const NoncentralFDistribution d(c.df1, c.df2, c.lambda);
+    const morvith::FDistribution central(c.df1, c.df2);
+    const double mu = 0.5 * c.lambda;
+    const morvith::LogTails got = watchdog.call(where, [&] { return d.logBoth(c.F); });
+    const double want = central.logCdf(c.F) - mu;
+    EXPECT_NEAR(got.lower, want, 1e-14 * std::fabs(want)) << "ln P";
+    const morvith::Tails t = watchdog.call(where, [&] { return d.both(c.F); });
+    EXPECT_NEAR(t.lower, std::exp(want), 1e-13 * std::exp(want));
+    EXPECT_EQ(t.lower + t.upper, 1.0);
+    const double f = watchdog.call(where, [&] { return d.pdf(c.F); });
+    const double fWant = central.pdf(c.F) * std::exp(-mu);
+    EXPECT_NEAR(f, fWant, 1e-13 * fWant) << "density";
+  }
+  // The quantile at a target whose F lies below the smallest double (ln F
+  // near -17400 for the first) is 0, as the central distribution's is.
+  const NoncentralFDistribution d(0.050192382303481775, 67.742705222081341, 2.8520614815371617);
+  for (double p : {4.6739747742216111e-190, 1e-300, 1e-60, 1e-20}) {
+    SCOPED_TRACE(p);
+    const double F = watchdog.call("quantile", [&] { return d.quantile(p); });
+    EXPECT_EQ(F, 0.0);
+    EXPECT_GT(d.logCdf(std::numeric_limits<double>::denorm_min()), std::log(p));
+  }
+}
+
 long fromEnvironment(const char* variable, long fallback) {
   const char* text = std::getenv(variable);
   return text ? std::strtol(text, nullptr, 10) : fallback;
 }
 
-TEST(NoncentralFProperties, RandomInputs) {
-  // df log-uniform from 1e-3 to 1e10 (half of them from 0.5 to 1e4), lambda
-  // from 1e-3 to 1e4 (one case in 50 up to 1e8), F around the distribution's
-  // body and far out, targets from 1e-300 to 1/2: tails in [0, 1] adding to 1,
-  // monotone in F and in lambda, quantiles returning to their targets.
+TEST(NoncentralFProperties, RandomInputsOverTheWholeRange) {
+  // Each df log-uniform from 1e-300 to 1e10 half the time (else from 1e-2),
+  // lambda 0 one case in 20 and else log-uniform from 1e-3 to 1e8, F over the
+  // whole line (1e-300 to 1e300) half the time and else near the body,
+  // targets from 1e-300 to 1/2. Every call returns within 100 ms (the
+  // watchdog names any slower one and ends a runaway); every tail is a number
+  // in [0, 1], the two add to 1, every log tail and density is a number; the
+  // tails are monotone in F and in lambda; quantiles return to their targets;
+  // the only exception is QuantileOverflow. FDIST_PROPERTY_CASES / 3 cases
+  // (1,000 by default), FDIST_PROPERTY_SEED to move them.
   const long cases = fromEnvironment("FDIST_PROPERTY_CASES", 3000) / 3;
-  std::mt19937_64 rng(static_cast<unsigned long>(fromEnvironment("FDIST_PROPERTY_SEED", 20261220)));
+  const auto seed = static_cast<unsigned long>(fromEnvironment("FDIST_PROPERTY_SEED", 20261220));
+  std::mt19937_64 rng(seed);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   auto logUniform = [&](double lo, double hi) {
     return std::exp(std::log(lo) + unit(rng) * (std::log(hi) - std::log(lo)));
   };
-  auto df = [&] { return unit(rng) < 0.5 ? logUniform(1e-3, 1e10) : logUniform(0.5, 1e4); };
-  for (long i = 0; i < cases; ++i) {
+  auto df = [&] { return unit(rng) < 0.5 ? logUniform(1e-300, 1e10) : logUniform(1e-2, 1e10); };
+  CallWatchdog watchdog("noncentral F properties", 100.0, 60.0, cases >= 100000 ? cases / 20 : 0);
+  long failures = 0;
+  for (long i = 0; i < cases && failures < 20; ++i) {
     const double df1 = df(), df2 = df();
-    const double lambda = unit(rng) < 0.02 ? logUniform(1e4, 1e8) : logUniform(1e-3, 1e4);
-    const double F = logUniform(1e-30, 1e30) * (df1 + lambda) / df1;
+    const double lambda = unit(rng) < 0.05 ? 0.0 : logUniform(1e-3, 1e8);
+    const double F =
+        unit(rng) < 0.5 ? logUniform(1e-300, 1e300) : std::min(logUniform(1e-3, 1e3) * (df1 + lambda) / df1, 1e300);
     const double target = logUniform(1e-300, 0.5);
-    char where[200];
-    std::snprintf(where, sizeof where, "case %ld: df1 %.17g df2 %.17g lambda %.17g F %.17g target %.17g", i, df1, df2,
-                  lambda, F, target);
+    char where[220];
+    std::snprintf(where, sizeof where, "case %ld: df1 %.17g df2 %.17g lambda %.17g F %.17g target %.17g", i, df1,
+                  df2, lambda, F, target);
     SCOPED_TRACE(where);
-    const NoncentralFDistribution d(df1, df2, lambda);
-    const morvith::Tails t = d.both(F), t2 = d.both(2.0 * F);
-    const morvith::Tails more = NoncentralFDistribution(df1, df2, std::min(2.0 * lambda, 1e8)).both(F);
-    ASSERT_GE(t.lower, 0.0);
-    ASSERT_LE(t.lower, 1.0);
-    ASSERT_GE(t.upper, 0.0);
-    ASSERT_LE(t.upper, 1.0);
-    ASSERT_NEAR(t.lower + t.upper, 1.0, 4e-16);
-    ASSERT_LE(t.lower, t2.lower * (1 + 1e-13));
-    ASSERT_GE(t.upper * (1 + 1e-13), t2.upper);
-    ASSERT_LE(t.upper, more.upper * (1 + 1e-12) + 1e-300);  // more noncentrality, a larger upper tail
-    for (const bool upper : {false, true}) {
-      double q;
-      try {
-        q = upper ? d.upperQuantile(target) : d.quantile(target);
-      } catch (const morvith::QuantileOverflow&) {
-        ASSERT_TRUE(upper ? d.upperTail(8.9e307) > target : d.cdf(8.9e307) < target);
-        continue;
+    const int before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    try {
+      const NoncentralFDistribution d(df1, df2, lambda);
+      const NoncentralFDistribution more(df1, df2, std::min(2.0 * lambda, 1e8));
+      const morvith::Tails t = watchdog.call(where, [&] { return d.both(F); });
+      const morvith::Tails t2 = watchdog.call(where, [&] { return d.both(2.0 * F); });
+      const morvith::Tails tMore = watchdog.call(where, [&] { return more.both(F); });
+      const morvith::LogTails l = watchdog.call(where, [&] { return d.logBoth(F); });
+      const double f = watchdog.call(where, [&] { return d.pdf(F); });
+      for (double tail : {t.lower, t.upper, t2.lower, t2.upper, tMore.upper}) {
+        EXPECT_GE(tail, 0.0);
+        EXPECT_LE(tail, 1.0);
       }
-      if (!(q >= std::numeric_limits<double>::min() && q < 8.9e307)) continue;
-      const morvith::Tails back = d.both(q);
-      const double got = upper ? back.upper : back.lower;
-      const double s = tailSensitivity(std::log(d.pdf(q)), q, got);
-      const double tol = tailTolerance(1e-12, s, q, 2);
-      ASSERT_NEAR(got, target, tol * target) << (upper ? "upper" : "lower") << " quantile " << q << ", relative "
-                                             << (got - target) / target << ", tolerance " << tol;
+      EXPECT_NEAR(t.lower + t.upper, 1.0, 4e-16);
+      EXPECT_FALSE(std::isnan(l.lower) || std::isnan(l.upper)) << "log tails " << l.lower << " " << l.upper;
+      EXPECT_GE(f, 0.0) << "density " << f;
+      // The central tails are taken at ln F_j = ln F - ln(1 + j/a), whose
+      // rounding, about eps ln(1 + j/a), reaches 1e-13 where df1 is tiny
+      // (ln(1 + 1/a) = 690 at df1 = 1e-300): the doubt of every tail widens by
+      // it as by ln F itself.
+      const double shift = std::log1p((0.5 * lambda + 1.0) / (0.5 * df1));
+      const double slack = 1e-13 + 1e-15 * shift;
+      EXPECT_LE(t.lower, t2.lower * (1 + slack));
+      EXPECT_GE(t.upper * (1 + slack), t2.upper);
+      EXPECT_LE(t.upper, tMore.upper * (1 + 1e-12) + 1e-300);  // more noncentrality, a larger upper tail
+      for (const bool upper : {false, true}) {
+        double q;
+        try {
+          q = watchdog.call(where, [&] { return upper ? d.upperQuantile(target) : d.quantile(target); });
+        } catch (const morvith::QuantileOverflow&) {
+          EXPECT_TRUE(upper ? d.upperTail(8.9e307) > target : d.cdf(8.9e307) < target) << "overflow, upper " << upper;
+          continue;
+        }
+        if (!(q >= std::numeric_limits<double>::min() && q < 8.9e307)) continue;
+        const morvith::Tails back = d.both(q);
+        const double got = upper ? back.upper : back.lower;
+        // |d ln T / d ln F| by a central difference of the log tails, which
+        // stay finite where the density underflows (F near 1e300).
+        auto logTail = [&](double at) { return upper ? d.logUpperTail(at) : d.logCdf(at); };
+        const double s = std::fabs(logTail(q * (1 + 1e-6)) - logTail(q * (1 - 1e-6))) / 2e-6;
+        const double tol = tailTolerance(1e-12, s, q, 2) + 2 * 4e-16 * shift * s;
+        EXPECT_NEAR(got, target, tol * target) << (upper ? "upper" : "lower") << " quantile " << q << ", relative "
+                                               << (got - target) / target << ", tolerance " << tol;
+      }
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "exception: " << e.what();
     }
+    if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != before) ++failures;
+    watchdog.caseDone();
   }
+  std::printf("%ld noncentral cases with seed %lu; slowest call %.3f ms\n", cases, seed, watchdog.slowestMs());
 }
 
 }  // namespace
