@@ -3,11 +3,12 @@
 // 1e-3, where most quantiles are finite doubles; F from 1e-300 to
 // 1e300, tail targets from 1e-300 to 1/2 for both quantiles). Every tail lies
 // in [0, 1], the two add to 1, both are monotone in F, each quantile returns to
-// its target, and no call takes longer than a bound far above its usual cost.
-// FDIST_PROPERTY_CASES and FDIST_PROPERTY_SEED run it longer or elsewhere.
+// its target, and every call runs under a watchdog (watchdog.h) that fails a
+// call slower than 100 ms by name, ends a call that never returns with its
+// input, and prints progress on long runs. FDIST_PROPERTY_CASES and
+// FDIST_PROPERTY_SEED run it longer or elsewhere.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 
 #include "fdist/f_distribution.h"
 #include "test_support.h"
+#include "watchdog.h"
 
 namespace {
 
@@ -29,14 +31,6 @@ long fromEnvironment(const char* variable, long fallback) {
 // build is some ten times slower. The bound only catches runaway work.
 constexpr double kSlowestCallMs = 100.0;
 
-template <class Fn>
-auto timed(Fn fn, double& ms) {
-  const auto start = std::chrono::steady_clock::now();
-  auto value = fn();
-  ms = std::max(ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  return value;
-}
-
 TEST(FDistributionProperties, RandomInputsOverTheWholeRange) {
   const long cases = fromEnvironment("FDIST_PROPERTY_CASES", 3000);
   const auto seed = static_cast<unsigned long>(fromEnvironment("FDIST_PROPERTY_SEED", 20261220));
@@ -45,7 +39,7 @@ TEST(FDistributionProperties, RandomInputsOverTheWholeRange) {
   auto logUniform = [&](double lo, double hi) {
     return std::exp(std::log(lo) + unit(rng) * (std::log(hi) - std::log(lo)));
   };
-  double slowestMs = 0.0;
+  CallWatchdog watchdog("F distribution properties", kSlowestCallMs, 60.0, cases >= 100000 ? cases / 20 : 0);
   for (long i = 0; i < cases; ++i) {
     // Each df over the whole accepted range half the time, and else over
     // 1e-3 to 1e10, where most quantiles are finite doubles to check.
@@ -57,8 +51,8 @@ TEST(FDistributionProperties, RandomInputsOverTheWholeRange) {
     SCOPED_TRACE(where);
     const morvith::FDistribution f(df1, df2);
 
-    const morvith::Tails t = timed([&] { return f.both(F); }, slowestMs);
-    const morvith::Tails t2 = timed([&] { return f.both(2.0 * F); }, slowestMs);
+    const morvith::Tails t = watchdog.call(where, [&] { return f.both(F); });
+    const morvith::Tails t2 = watchdog.call(where, [&] { return f.both(2.0 * F); });
     ASSERT_GE(t.lower, 0.0);
     ASSERT_LE(t.lower, 1.0);
     ASSERT_GE(t.upper, 0.0);
@@ -73,7 +67,7 @@ TEST(FDistributionProperties, RandomInputsOverTheWholeRange) {
     for (const bool upper : {false, true}) {
       double q = 0.0;
       try {
-        q = timed([&] { return upper ? f.upperQuantile(target) : f.quantile(target); }, slowestMs);
+        q = watchdog.call(where, [&] { return upper ? f.upperQuantile(target) : f.quantile(target); });
       } catch (const morvith::QuantileOverflow&) {
         // Then the tail at the largest quantile the library gives is still
         // on the near side of the target.
@@ -88,9 +82,9 @@ TEST(FDistributionProperties, RandomInputsOverTheWholeRange) {
       ASSERT_NEAR(got, target, tolerance * target) << (upper ? "upper" : "lower") << " quantile " << q << ", relative "
                                                    << (got - target) / target << ", tolerance " << tolerance;
     }
+    watchdog.caseDone();
   }
-  EXPECT_LT(slowestMs, kSlowestCallMs);
-  std::printf("%ld cases with seed %lu; slowest call %.3f ms\n", cases, seed, slowestMs);
+  std::printf("%ld cases with seed %lu; slowest call %.3f ms\n", cases, seed, watchdog.slowestMs());
 }
 
 }  // namespace
