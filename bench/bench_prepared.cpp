@@ -1,7 +1,9 @@
 // Many values at one pair of degrees of freedom: PreparedFDistribution's setup,
 // its tails and quantiles per element beside FDistribution's single calls and
-// Boost.Math's on the same inputs in the same binary, over a spread of degrees
-// of freedom, and a million p-values end to end. Reports figures only.
+// Boost.Math's on the same inputs in the same binary at 12 pairs of degrees of
+// freedom; the prepared calls alone at all 144 pairs of a spread from 0.01 to
+// 1e10 (spread_*: the median and the slowest pair); and a million p-values
+// end to end. Reports figures only.
 // Run: build/dev/bench/bench_prepared --benchmark_format=csv | python3 bench/summarize.py
 #include <benchmark/benchmark.h>
 
@@ -21,9 +23,14 @@ using boost::math::fisher_f_distribution;
 const std::pair<double, double> kPairs[] = {{1, 1},   {2, 10},    {5, 10},    {3, 100},   {10, 10},  {30, 3},
                                             {0.5, 8}, {100, 1e4}, {1e4, 1e4}, {1e6, 1e6}, {0.01, 5}, {2, 1e8}};
 
-// 256 F values and 256 targets at a pair: tails from 1 down to 1e-300.
+// The spread: every pair of these degrees of freedom.
+const double kSpread[] = {0.01, 0.1, 0.5, 1, 2, 5, 10, 30, 100, 1e3, 1e6, 1e10};
+
+// 256 F values and 256 targets at a pair: tails from 1 down to 1e-300, each
+// target for the lower or the upper quantile (upper), as its F.
 struct Inputs {
   std::vector<double> F, targets;
+  std::vector<bool> upper;
 };
 Inputs inputsFor(double df1, double df2) {
   std::mt19937_64 rng(11);
@@ -32,9 +39,11 @@ Inputs inputsFor(double df1, double df2) {
   Inputs in;
   for (int i = 0; i < 256; ++i) {
     const double target = std::exp(std::log(1e-300) * unit(rng) * unit(rng));
+    const bool upper = unit(rng) >= 0.5;
     in.targets.push_back(target);
+    in.upper.push_back(upper);
     try {
-      in.F.push_back(unit(rng) < 0.5 ? f.quantile(target) : f.upperQuantile(target));
+      in.F.push_back(upper ? f.upperQuantile(target) : f.quantile(target));
     } catch (const std::exception&) {
       in.F.push_back(1.0);
     }
@@ -88,6 +97,24 @@ void registerAll() {
     registerPerElement(pairName("boost_quantile", df1, df2), in.targets,
                        [b](double t) { return boost::math::quantile(b, t); });
   }
+  // The prepared calls alone over the whole spread; each quantile target is
+  // solved as the lower or the upper one, as its F was drawn.
+  static std::vector<morvith::PreparedFDistribution> spread;
+  spread.reserve(std::size(kSpread) * std::size(kSpread));
+  for (double df1 : kSpread)
+    for (double df2 : kSpread) {
+      const Inputs in = inputsFor(df1, df2);
+      spread.emplace_back(df1, df2);
+      const morvith::PreparedFDistribution* p = &spread.back();
+      std::vector<double> signedTargets;  // negative: an upper target
+      for (std::size_t i = 0; i < in.targets.size(); ++i)
+        signedTargets.push_back(in.upper[i] ? -in.targets[i] : in.targets[i]);
+      registerTimed(pairName("spread_setup", df1, df2),
+                    [df1, df2] { return morvith::PreparedFDistribution(df1, df2).panels(); });
+      registerPerElement(pairName("spread_upperTail", df1, df2), in.F, [p](double x) { return p->upperTail(x); });
+      registerPerElement(pairName("spread_quantile", df1, df2), signedTargets,
+                         [p](double t) { return t < 0.0 ? p->upperQuantile(-t) : p->quantile(t); });
+    }
   // A million p-values of F statistics from one design, setup included.
   benchmark::RegisterBenchmark("million_pvalues/df1=3/df2=36", [](benchmark::State& state) {
     std::mt19937_64 rng(5);

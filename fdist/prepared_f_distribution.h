@@ -22,52 +22,54 @@ namespace detail {
 // Chebyshev interpolation of degree kChebyshevDegree at the extrema
 // s_k = cos(k pi / N), k = 0..N (s_0 = 1, s_N = -1): the integration matrix
 // that maps values g_k to the integrals from s_i to 1, and the map from values
-// to Chebyshev coefficients. Constants, built once (thread-safe as function
-// statics are) from their closed forms.
+// to Chebyshev coefficients, in long double since the table is built in it.
+// Constants, built once (thread-safe as function statics are) from their
+// closed forms.
 inline constexpr int kChebyshevDegree = 16;
 inline constexpr int kChebyshevPoints = kChebyshevDegree + 1;
 
 struct ChebyshevTables {
-  std::array<double, kChebyshevPoints> node{};
-  std::array<std::array<double, kChebyshevPoints>, kChebyshevPoints> monomialOf{};     // T_n = sum monomialOf[n][k] s^k
-  std::array<std::array<double, kChebyshevPoints>, kChebyshevPoints> coefficientOf{};  // a_n = sum coef[n][k] g_k
-  std::array<std::array<double, kChebyshevPoints>, kChebyshevPoints> integralToOne{};  // int_{s_i}^1 g
+  using Row = std::array<long double, kChebyshevPoints>;
+  Row node{};
+  std::array<Row, kChebyshevPoints> monomialOf{};     // T_n = sum monomialOf[n][k] s^k (whole numbers, exact)
+  std::array<Row, kChebyshevPoints> coefficientOf{};  // a_n = sum coefficientOf[n][k] g_k
+  std::array<Row, kChebyshevPoints> integralToOne{};  // int_{s_i}^1 g = sum integralToOne[i][k] g_k
 };
 
 inline const ChebyshevTables& chebyshevTables() {
   static const ChebyshevTables tables = [] {
     constexpr int N = kChebyshevDegree;
-    const double pi = 3.141592653589793;
+    const long double pi = 3.141592653589793238462643383279502884L;
     ChebyshevTables t;
     for (int k = 0; k <= N; ++k) t.node[k] = std::cos(k * pi / N);
-    // T_0 = 1, T_1 = s, T_(n+1) = 2 s T_n - T_(n-1): whole coefficients, exact.
-    t.monomialOf[0][0] = 1.0;
-    t.monomialOf[1][1] = 1.0;
+    // T_0 = 1, T_1 = s, T_(n+1) = 2 s T_n - T_(n-1).
+    t.monomialOf[0][0] = 1.0L;
+    t.monomialOf[1][1] = 1.0L;
     for (int n = 1; n < N; ++n)
       for (int k = 0; k <= N; ++k)
-        t.monomialOf[n + 1][k] = (k > 0 ? 2.0 * t.monomialOf[n][k - 1] : 0.0) - t.monomialOf[n - 1][k];
+        t.monomialOf[n + 1][k] = (k > 0 ? 2.0L * t.monomialOf[n][k - 1] : 0.0L) - t.monomialOf[n - 1][k];
     // DCT-I: a_n = (2/N) sum'' g_k cos(n k pi / N), halved at k = 0, N and n = 0, N.
     for (int n = 0; n <= N; ++n)
       for (int k = 0; k <= N; ++k) {
-        double c = 2.0 / N * std::cos(n * k * pi / N);
-        if (k == 0 || k == N) c *= 0.5;
-        if (n == 0 || n == N) c *= 0.5;
+        long double c = 2.0L / N * std::cos(n * k * pi / N);
+        if (k == 0 || k == N) c *= 0.5L;
+        if (n == 0 || n == N) c *= 0.5L;
         t.coefficientOf[n][k] = c;
       }
     // The integral of T_n from s to 1: with I_n(s) = int_{-1}^{s} T_n,
     // I_0 = s + 1, I_1 = (s^2 - 1) / 2, I_n = (T_(n+1)/(n+1) - T_(n-1)/(n-1)) / 2
     // - (-1)^n / (n^2 - 1) for n >= 2 (at s = -1 it vanishes).
-    auto chebyshevT = [](int n, double s) { return std::cos(n * std::acos(std::clamp(s, -1.0, 1.0))); };
-    auto fromMinusOne = [&](int n, double s) {
-      if (n == 0) return s + 1.0;
-      if (n == 1) return 0.5 * (s * s - 1.0);
-      const double sign = n % 2 == 0 ? 1.0 : -1.0;
-      return 0.5 * (chebyshevT(n + 1, s) / (n + 1) - chebyshevT(n - 1, s) / (n - 1)) - sign / (double(n) * n - 1.0);
+    auto chebyshevT = [](int n, long double s) { return std::cos(n * std::acos(std::clamp(s, -1.0L, 1.0L))); };
+    auto fromMinusOne = [&](int n, long double s) {
+      if (n == 0) return s + 1.0L;
+      if (n == 1) return 0.5L * (s * s - 1.0L);
+      const long double sign = n % 2 == 0 ? 1.0L : -1.0L;
+      return 0.5L * (chebyshevT(n + 1, s) / (n + 1) - chebyshevT(n - 1, s) / (n - 1)) - sign / ((long double)n * n - 1.0L);
     };
     for (int i = 0; i <= N; ++i)
       for (int k = 0; k <= N; ++k) {
-        double sum = 0.0;
-        for (int n = 0; n <= N; ++n) sum += t.coefficientOf[n][k] * (fromMinusOne(n, 1.0) - fromMinusOne(n, t.node[i]));
+        long double sum = 0.0L;
+        for (int n = 0; n <= N; ++n) sum += t.coefficientOf[n][k] * (fromMinusOne(n, 1.0L) - fromMinusOne(n, t.node[i]));
         t.integralToOne[i][k] = sum;
       }
     return t;
@@ -75,7 +77,71 @@ inline const ChebyshevTables& chebyshevTables() {
   return tables;
 }
 
+// L(y) = log1p(y) - y in long double for |y| < 1/2, by the series of
+// log1pmx (detail/log_value.h) carried to 1e-21: u = y / (2 + y),
+// L = -y u + 2 u^3 (1/3 + u^2/5 + ...), 24 terms at most (u^2 <= 1/9), fewer
+// for smaller u, in Horner's form.
+inline long double log1pmxLong(long double y) {
+  static constexpr long double kOdd[24] = {
+      1.0L / 3,  1.0L / 5,  1.0L / 7,  1.0L / 9,  1.0L / 11, 1.0L / 13, 1.0L / 15, 1.0L / 17,
+      1.0L / 19, 1.0L / 21, 1.0L / 23, 1.0L / 25, 1.0L / 27, 1.0L / 29, 1.0L / 31, 1.0L / 33,
+      1.0L / 35, 1.0L / 37, 1.0L / 39, 1.0L / 41, 1.0L / 43, 1.0L / 45, 1.0L / 47, 1.0L / 49};
+  const long double u = y / (2.0L + y), u2 = u * u;
+  // u2^terms below 1e-21: 4, 6, 11 or 24 terms by the size of u2.
+  const int terms = u2 < 1e-6L ? 4 : u2 < 1e-4L ? 6 : u2 < 1e-2L ? 11 : 24;
+  long double sum = kOdd[terms - 1];
+  for (int k = terms - 2; k >= 0; --k) sum = sum * u2 + kOdd[k];
+  return -y * u + 2.0L * u * u2 * sum;
+}
+
+// The s in [-1, 1] at which a panel's polynomial sum power[k] s^k equals
+// lnTarget, by Newton's method from the chord between the panel's end values
+// lnTu (s = -1) and lnTv (s = 1), with the derivative from its Chebyshev
+// series slope: usually one to three steps, at most eight. Where the
+// derivative vanishes or the step is not finite (a panel flat to rounding)
+// the search stops at its last iterate, so the answer is always in [-1, 1].
+inline double solveOnPanel(const std::array<double, kChebyshevPoints>& power,
+                           const std::array<double, kChebyshevPoints>& slope, double lnTu, double lnTv,
+                           double lnTarget) {
+  auto estrin = [&power](double s) {  // four levels of independent multiply-adds, not a chain of sixteen
+    const auto& c = power;
+    const double s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+    const double p01 = c[0] + c[1] * s, p23 = c[2] + c[3] * s, p45 = c[4] + c[5] * s, p67 = c[6] + c[7] * s;
+    const double p89 = c[8] + c[9] * s, p1011 = c[10] + c[11] * s, p1213 = c[12] + c[13] * s, p1415 = c[14] + c[15] * s;
+    const double q0 = p01 + p23 * s2, q1 = p45 + p67 * s2, q2 = p89 + p1011 * s2, q3 = p1213 + p1415 * s2;
+    return (q0 + q1 * s4) + ((q2 + q3 * s4) + c[16] * s8) * s8;
+  };
+  auto clenshaw = [&slope](double s) {
+    double b1 = 0.0, b2 = 0.0;
+    for (int n = kChebyshevDegree; n >= 1; --n) {
+      const double b0 = slope[n] + 2.0 * s * b1 - b2;
+      b2 = b1;
+      b1 = b0;
+    }
+    return slope[0] + s * b1 - b2;
+  };
+  double s = lnTv == lnTu ? 0.0 : std::clamp(-1.0 + 2.0 * (lnTarget - lnTu) / (lnTv - lnTu), -1.0, 1.0);
+  for (int i = 0; i < 8; ++i) {
+    const double step = (estrin(s) - lnTarget) / clenshaw(s);
+    if (!std::isfinite(step)) break;
+    s = std::clamp(s - step, -1.0, 1.0);
+    if (std::fabs(step) < 1e-8) break;  // Newton's next correction would be below 1e-16
+  }
+  return s;
+}
+
 }  // namespace detail
+
+// The bounds of the table's construction. A table that needs more panels,
+// or a panel that stays above tolerance after that many shorter attempts,
+// is given up and FDistribution answers every call; neither is reached by
+// any degrees of freedom from 1e-300 to 1e10 with the defaults (the largest
+// table has tens of panels, and a panel needs a few attempts). Smaller
+// values only serve to check that path.
+struct PreparedTableLimits {
+  std::size_t maxPanels = 4000;  // a table of at most 1.3 MB
+  int maxAttempts = 30;          // 0.6^30: a panel 2e-7 of its first length
+};
 
 // The F distribution with df1 and df2 degrees of freedom (the domain, the
 // methods and every edge value of FDistribution), prepared for many calls.
@@ -88,37 +154,55 @@ inline const ChebyshevTables& chebyshevTables() {
 // polynomials of degree 16, the lower tail from where it is 1e-300 (or the
 // cut-off beyond which H is linear) up to the median, the upper tail from the
 // median to its 1e-300 point (or cut-off); R at the 17 nodes of a panel comes
-// from collocation of the ODE in integral form (one 16 x 16 solve, 17
+// from collocation of the ODE in integral form (one 17 x 17 solve, 17
 // evaluations of H and D), the panel's far end from the previous panel or, at
 // the table's end, from the cut-off's closed form 1/a or 1/b or one library
-// tail. A panel is kept when the last four Chebyshev coefficients of ln T and
-// of ln R are at rounding level; its length, first bounded by the curvature's
-// and the knee's scales, shrinks by 0.6 after a rejected panel and grows by
-// 1.2 after the next. A call takes the smaller tail from its table and the
-// larger as its complement; beyond a cut-off the smaller tail is closed-form
-// (one evaluation of H); anything else (the tails below 1e-300, the larger
-// tail's own closed form) is FDistribution's answer.
+// tail. H, the solve and the series are carried in long double (80-bit where
+// the platform has it), so H's own rounding in double (a few ulps of |H|,
+// hundreds in the far tails) stays out of the table. A panel is kept when the
+// last four Chebyshev coefficients of ln T and of ln R are below half an ulp
+// of its values; its length, first bounded by the curvature's and the knee's
+// scales, shrinks by 0.6 after a rejected panel and grows by 1.2 after the
+// next. A call takes the smaller tail from its table and the larger as its
+// complement. Beyond a cut-off H is linear, so both tails there are closed
+// forms of one stored value of H at the cut-off: the tail on the cut-off's
+// side is e^(H - ln Z) / a (or / b), the other its complement while that is
+// at least 1/64 (the flattest pairs, a df of 0.01 or less, whose median lies
+// beyond a cut-off, are answered this way on that stretch). Only tails below
+// 1e-300 and F beyond the table's clamp at 8.9e307 are left to FDistribution.
 //
-// Accuracy: within about 3e-13 relative of FDistribution for ordinary tails
-// down to 1e-300 and within 2e-12 where |d ln T / d ln F| |ln F| is large
-// (H's rounding at the nodes), so within 1e-12 plus the input's rounding
-// (the tests' model) over the whole domain; quantiles likewise, by Newton's
-// method on the panel's polynomial from the chord between its ends. Cost,
-// measured over 12 pairs of degrees of freedom: a tail 33 to 90 ns (50 at the
-// median), a quantile 73 to 221 ns (the flattest pairs, whose targets mostly
-// lie beyond the table, FDistribution's 9 us); the setup 150 to 270 us, 22 to
-// 45 single FDistribution calls. Storage: the table is heap memory owned by
-// the object, 320 bytes a panel and 10 to 40 panels (3 to 13 KB); copying copies it,
-// moving moves it. A const object keeps no other state: it may be used from
-// many threads at once (the Chebyshev constants are built once, as a function
-// static, which C++ initialises thread-safely).
+// Accuracy: within about 2e-13 relative of mpmath for tails down to 1e-300,
+// the far ends and the closed forms beyond them included (the panel's value
+// rounded to a double, half an ulp of |ln T| <= 690, is most of it), plus what
+// the rounding of F moves the tail by, about |d ln T / d ln F| (1 + |ln F|)
+// 1e-16; quantiles likewise, by Newton's method on the panel's polynomial
+// from the chord between its ends (detail::solveOnPanel). Cost, measured
+// over 144 pairs of degrees of freedom from 0.01 to 1e10 (README): a tail
+// tens of ns, a quantile about twice that, at most 1 % of the inputs with
+// tails down to 1e-300 falling back at any pair; the setup tens of single
+// FDistribution calls (10 to 60 panels, each one collocation or a few).
+// Storage: the table is heap memory owned by the object, 320 bytes a panel
+// (a few KB to 20 KB); copying copies it, moving moves it. A const object
+// keeps no other state: it may be used from many threads at once (the
+// Chebyshev constants are built once, as a function static, which C++
+// initialises thread-safely).
+//
+// Bulk calls (the span overloads) check the sizes before writing anything and
+// then never throw on an element: an upper or lower quantile above 8.9e307 is
+// written as +inf (where the scalar call raises QuantileOverflow) and one
+// below the smallest double as 0.
 class PreparedFDistribution {
  public:
   const double df1;
   const double df2;
 
-  PreparedFDistribution(double vdf1, double vdf2) : df1(vdf1), df2(vdf2), exact_(vdf1, vdf2), q_(vdf1, vdf2) {
+  PreparedFDistribution(double vdf1, double vdf2, PreparedTableLimits limits = PreparedTableLimits())
+      : df1(vdf1), df2(vdf2), exact_(vdf1, vdf2), q_(vdf1, vdf2) {
     lnZ_ = detail::logWholeIntegral(q_.a, q_.b);
+    // ln of each closed-form tail at its cut-off, from H there in long double:
+    // beyond it H is linear with slope a (lower) or -b (upper).
+    lnLowerAtCut_ = preciseH(q_.lowerCut()) - lnZ_ - std::log((long double)q_.a);
+    lnUpperAtCut_ = preciseH(q_.upperCut()) - lnZ_ - std::log((long double)q_.b);
     // The median splits the tables (beyond the largest quantile for the
     // flattest distributions, where the lower table is all there is).
     median_ = logQuantileOr(0.5, false, kInf);
@@ -126,23 +210,23 @@ class PreparedFDistribution {
     double lowEnd = q_.lowerCut(), highEnd = q_.upperCut();
     const double lowQuantile = logQuantileOr(kSmallestTail, false, kInf);
     if (lowQuantile > -kInf) lowEnd = std::max(lowEnd, std::min(lowQuantile, kLogLargestQuantile));
-    try {
-      highEnd = std::min(highEnd, std::log(exact_.upperQuantile(kSmallestTail)));
-    } catch (const QuantileOverflow&) {
-      highEnd = std::min(highEnd, kLogLargestQuantile);
-    }
+    highEnd = std::min(highEnd, logQuantileOr(kSmallestTail, true, kLogLargestQuantile));
     const double split = std::clamp(median_, lowEnd, highEnd);
-    build(lower_, lowEnd, split, false);
-    build(upper_, split, highEnd, true);
+    usable_ = build(lower_, lowEnd, split, false, limits) && build(upper_, split, highEnd, true, limits);
+    if (!usable_) {
+      lower_.clear();
+      upper_.clear();
+    }
+    // The near ends are the median itself unless it was clamped.
+    nearEndIsMedian_ = split == median_;
   }
 
   // P(X <= F) and P(X > F), both at once, and each: as FDistribution.
   Tails both(double F) const {
     if (!(F > 0.0) || F == kInf) return exact_.both(F);
-    const double x = std::log(F);
     bool upper;
     double lnSmall;
-    if (!smallerTail(x, upper, lnSmall)) return exact_.both(F);
+    if (!smallerTail(std::log(F), upper, lnSmall)) return exact_.both(F);
     const double small = std::exp(lnSmall);
     return upper ? Tails{1.0 - small, small} : Tails{small, 1.0 - small};
   }
@@ -152,10 +236,9 @@ class PreparedFDistribution {
   // The tails' natural logarithms: as FDistribution.
   LogTails logBoth(double F) const {
     if (!(F > 0.0) || F == kInf) return exact_.logBoth(F);
-    const double x = std::log(F);
     bool upper;
     double lnSmall;
-    if (!smallerTail(x, upper, lnSmall)) return exact_.logBoth(F);
+    if (!smallerTail(std::log(F), upper, lnSmall)) return exact_.logBoth(F);
     const double lnLarge = std::log1p(-std::exp(lnSmall));
     return upper ? LogTails{lnLarge, lnSmall} : LogTails{lnSmall, lnLarge};
   }
@@ -163,22 +246,17 @@ class PreparedFDistribution {
   double logUpperTail(double F) const { return logBoth(F).upper; }
 
   // The quantiles: as FDistribution (QuantileOverflow above 8.9e307).
-  double quantile(double p) const {
-    if (!(p > 0.0 && p < 1.0)) return exact_.quantile(p);
-    return p <= 0.5 ? solve(p, false) : solve(1.0 - p, true);
-  }
-  double upperQuantile(double q) const {
-    if (!(q > 0.0 && q < 1.0)) return exact_.upperQuantile(q);
-    return q <= 0.5 ? solve(q, true) : solve(1.0 - q, false);
-  }
+  double quantile(double p) const { return raising(p, quantileOrInf(p)); }
+  double upperQuantile(double q) const { return raising(q, upperQuantileOrInf(q)); }
 
   // The density, the mean and the variance: FDistribution's.
   double pdf(double F) const { return exact_.pdf(F); }
   double mean() const { return exact_.mean(); }
   double variance() const { return exact_.variance(); }
 
-  // Element by element into out (of the same size as in, else nothing is
-  // written and Exception is raised).
+  // Element by element into out. Raises Exception, writing nothing, unless out
+  // has the size of in; otherwise writes every element and raises nothing
+  // (quantiles above 8.9e307 are +inf, see the class comment).
   void cdf(std::span<const double> in, std::span<double> out) const {
     each(in, out, [this](double v) { return cdf(v); });
   }
@@ -192,24 +270,49 @@ class PreparedFDistribution {
     each(in, out, [this](double v) { return logUpperTail(v); });
   }
   void quantile(std::span<const double> in, std::span<double> out) const {
-    each(in, out, [this](double v) { return quantile(v); });
+    each(in, out, [this](double v) { return quantileOrInf(v); });
   }
   void upperQuantile(std::span<const double> in, std::span<double> out) const {
-    each(in, out, [this](double v) { return upperQuantile(v); });
+    each(in, out, [this](double v) { return upperQuantileOrInf(v); });
   }
 
-  // The number of panels of both tables and the bytes they take.
+  // The table's size and the work that built it: the panels of both tables,
+  // the bytes they take, and the collocations tried (17 evaluations of H each).
   std::size_t panels() const { return lower_.size() + upper_.size(); }
   std::size_t tableBytes() const { return panels() * sizeof(Panel); }
+  long collocations() const { return collocations_; }
+
+  // Whether a call at this input is left to FDistribution (its quadrature,
+  // tens of single calls' cost) rather than answered from the table or the
+  // closed forms: true only for F > 0 whose smaller tail is below 1e-300 or
+  // lies beyond the table's clamp at 8.9e307, and the targets of such tails.
+  bool tailFallsBack(double F) const {
+    bool upper;
+    double lnSmall;
+    return F > 0.0 && F < kInf && !smallerTail(std::log(F), upper, lnSmall);
+  }
+  bool quantileFallsBack(double p) const {
+    bool fellBack = false;
+    if (p > 0.0 && p <= 0.5) solve(p, false, fellBack);
+    if (p > 0.5 && p < 1.0) solve(1.0 - p, true, fellBack);
+    return fellBack;
+  }
+  bool upperQuantileFallsBack(double q) const {
+    bool fellBack = false;
+    if (q > 0.0 && q <= 0.5) solve(q, true, fellBack);
+    if (q > 0.5 && q < 1.0) solve(1.0 - q, false, fellBack);
+    return fellBack;
+  }
 
  private:
   static constexpr double kInf = std::numeric_limits<double>::infinity();
   static constexpr double kSmallestTail = 1e-300;
   static constexpr double kLogLargestQuantile = 709.0895657128241;  // ln(DBL_MAX / 2)
   static constexpr int N = detail::kChebyshevDegree;
-  static constexpr double kFreshKappa = 0.5;       // a panel's first length, in its scale
-  static constexpr int kMaxAttempts = 30;          // 0.6^30: a panel 2e-7 of its first length
-  static constexpr std::size_t kMaxPanels = 4000;  // a table of at most 1.3 MB
+  static constexpr double kFreshKappa = 0.5;  // a panel's first length, in its scale
+  // The complement 1 - T of a closed-form tail T loses log2(T / (1 - T))
+  // bits, at most 6 while T <= 63/64: 63 times the closed form's 1e-15.
+  static constexpr double kLargestComplemented = 63.0 / 64.0;
 
   // ln T on [u, v] = m -+ h as a polynomial in s = (x - m) / h (its
   // Chebyshev series turned into powers of s, evaluated by Estrin's scheme:
@@ -223,8 +326,11 @@ class PreparedFDistribution {
   };
 
   FDistribution exact_;
-  LogFQuadrature q_;  // H and D, the knee and the cut-offs
+  LogFQuadrature q_;  // D, the knee and the cut-offs
   double lnZ_ = 0.0, median_ = 0.0;
+  long double lnLowerAtCut_ = 0.0L, lnUpperAtCut_ = 0.0L;
+  bool usable_ = true, nearEndIsMedian_ = true;
+  long collocations_ = 0;
   std::vector<Panel> lower_;  // ascending in x
   std::vector<Panel> upper_;  // ascending in x
 
@@ -244,25 +350,41 @@ class PreparedFDistribution {
     for (std::size_t i = 0; i < in.size(); ++i) out[i] = fn(in[i]);
   }
 
-  static double clenshaw(const std::array<double, N + 1>& a, double s) {
-    double b1 = 0.0, b2 = 0.0;
-    for (int n = N; n >= 1; --n) {
-      const double b0 = a[n] + 2.0 * s * b1 - b2;
-      b2 = b1;
-      b1 = b0;
-    }
-    return a[0] + s * b1 - b2;
+  // The scalar quantiles raise where the bulk ones write +inf; +inf for a
+  // target inside (0, 1) is only ever that overflow.
+  static double raising(double target, double F) {
+    if (F == kInf && target > 0.0 && target < 1.0) throw QuantileOverflow();
+    return F;
+  }
+  double quantileOrInf(double p) const {
+    if (!(p > 0.0 && p < 1.0)) return exact_.quantile(p);
+    bool fellBack = false;
+    return p <= 0.5 ? solve(p, false, fellBack) : solve(1.0 - p, true, fellBack);
+  }
+  double upperQuantileOrInf(double q) const {
+    if (!(q > 0.0 && q < 1.0)) return exact_.upperQuantile(q);
+    bool fellBack = false;
+    return q <= 0.5 ? solve(q, true, fellBack) : solve(1.0 - q, false, fellBack);
   }
 
-  // sum c_k s^k for k = 0..16 by Estrin's scheme: four levels of independent
-  // multiply-adds instead of a chain of sixteen.
-  static double estrin(const std::array<double, N + 1>& c, double s) {
-    const double s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
-    const double p01 = c[0] + c[1] * s, p23 = c[2] + c[3] * s, p45 = c[4] + c[5] * s, p67 = c[6] + c[7] * s;
-    const double p89 = c[8] + c[9] * s, p1011 = c[10] + c[11] * s, p1213 = c[12] + c[13] * s, p1415 = c[14] + c[15] * s;
-    const double q0 = p01 + p23 * s2, q1 = p45 + p67 * s2, q2 = p89 + p1011 * s2, q3 = p1213 + p1415 * s2;
-    const double r0 = q0 + q1 * s4, r1 = q2 + q3 * s4;
-    return r0 + (r1 + c[16] * s8) * s8;
+  // H at x in long double, by the formulas of LogFQuadrature::at on the side
+  // x <= 0 of the mirrored pair (p, q) (its long double range needs no detour
+  // through the knee): with E = e^u and om = 1 - E, y1 = -q om / (p E + q),
+  // y2 = p om / (p E + q), D = p y1, G = ln((p E + q) / (p + q)), and each
+  // term p L(y1), q L(y2) by the series near the mode or from G further out.
+  long double preciseH(long double x) const {
+    using L = long double;
+    const bool mirrored = x > 0.0L;
+    const L p = mirrored ? q_.b : q_.a, q = mirrored ? q_.a : q_.b;
+    const L u = mirrored ? -x : x;
+    const L om = -std::expm1(u), E = std::exp(u);
+    const L den = p * E + q;
+    const L y1 = -q * om / den, y2 = p * om / den, D = p * y1;
+    const L shrink = p * om / (p + q);  // 1 - (p E + q) / (p + q)
+    const L G = shrink < 0.5L ? std::log1p(-shrink) : std::log(den) - std::log(p + q);
+    const L termP = std::fabs(y1) < 0.5L ? p * detail::log1pmxLong(y1) : p * (u - G) - D;
+    const L termQ = std::fabs(y2) < 0.5L ? q * detail::log1pmxLong(y2) : -q * G + D;
+    return termP + termQ;
   }
 
   // The panel of a table that holds x (tables ascend), or nullptr.
@@ -272,82 +394,110 @@ class PreparedFDistribution {
     return it == table.end() ? &table.back() : &*it;
   }
 
+  static double estrin(const std::array<double, N + 1>& c, double s) {
+    const double s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+    const double p01 = c[0] + c[1] * s, p23 = c[2] + c[3] * s, p45 = c[4] + c[5] * s, p67 = c[6] + c[7] * s;
+    const double p89 = c[8] + c[9] * s, p1011 = c[10] + c[11] * s, p1213 = c[12] + c[13] * s, p1415 = c[14] + c[15] * s;
+    const double q0 = p01 + p23 * s2, q1 = p45 + p67 * s2, q2 = p89 + p1011 * s2, q3 = p1213 + p1415 * s2;
+    return (q0 + q1 * s4) + ((q2 + q3 * s4) + c[16] * s8) * s8;
+  }
+
   // The smaller tail's logarithm at x, from the tables or beyond the cut-offs
   // in closed form; false where FDistribution must answer.
   bool smallerTail(double x, bool& upper, double& lnSmall) const {
+    if (!usable_) return false;
     upper = x > median_;
     if (const Panel* p = find(upper ? upper_ : lower_, x)) {
       lnSmall = estrin(p->power, (x - p->m) / p->h);
       return true;
     }
-    // Beyond a cut-off H is linear: the tail there is e^H / a or e^H / b.
-    if (upper && x > q_.upperCut() && (upper_.empty() || x > upper_.back().v)) {
-      lnSmall = q_.at(x).H - lnZ_ - std::log(q_.b);
-      return lnSmall <= -std::log(2.0) && lnSmall >= std::log(kSmallestTail);
+    // Beyond a cut-off: the tail on its side from the line H follows there
+    // (the difference x - cut exact in long double), the other as complement.
+    double lnTail;
+    bool tailIsUpper;
+    if (x < q_.lowerCut()) {
+      lnTail = static_cast<double>(lnLowerAtCut_ + (long double)q_.a * ((long double)x - q_.lowerCut()));
+      tailIsUpper = false;
+    } else if (x > q_.upperCut() && x <= kLogLargestQuantile) {
+      lnTail = static_cast<double>(lnUpperAtCut_ - (long double)q_.b * ((long double)x - q_.upperCut()));
+      tailIsUpper = true;
+    } else {
+      return false;  // between a table's 1e-300 end and its cut-off, or above 8.9e307
     }
-    if (!upper && x < q_.lowerCut() && (lower_.empty() || x < lower_.front().u)) {
-      lnSmall = q_.at(x).H - lnZ_ - std::log(q_.a);
-      return lnSmall <= -std::log(2.0) && lnSmall >= std::log(kSmallestTail);
+    if (lnTail <= -std::log(2.0)) {
+      upper = tailIsUpper;
+      lnSmall = lnTail;
+    } else {
+      if (lnTail > std::log(kLargestComplemented)) return false;
+      upper = !tailIsUpper;
+      lnSmall = std::log1p(-std::exp(lnTail));
     }
-    return false;
+    return lnSmall >= std::log(kSmallestTail);
   }
 
-  // The x with ln T(x) = ln target on the side that holds the smaller tail.
-  double solve(double target, bool upper) const {
+  // The F with smaller tail target (<= 1/2) on the given side: from the table,
+  // beyond it in closed form (either cut-off's line), +inf above 8.9e307, or
+  // FDistribution's answer (fellBack set).
+  double solve(double target, bool upper, bool& fellBack) const {
     const double lnTarget = std::log(target);
-    const std::vector<Panel>& table = upper ? upper_ : lower_;
-    if (lnTarget >= std::log(kSmallestTail) && !table.empty()) {
-      // ln T falls with x for the upper tail and rises for the lower one.
-      const double lnTfar = upper ? table.back().lnTv : table.front().lnTu;
-      const double lnTnear = upper ? table.front().lnTu : table.back().lnTv;
-      if (lnTarget >= lnTfar && lnTarget <= lnTnear) {
-        const auto it = upper ? std::lower_bound(table.begin(), table.end(), lnTarget,
-                                                 [](const Panel& p, double v) { return p.lnTv > v; })
-                              : std::lower_bound(table.begin(), table.end(), lnTarget,
-                                                 [](const Panel& p, double v) { return p.lnTv < v; });
-        const Panel& p = it == table.end() ? table.back() : *it;
-        // Newton on the panel's polynomial in s, from the chord between its ends.
-        double s = p.lnTv == p.lnTu ? 0.0 : -1.0 + 2.0 * (lnTarget - p.lnTu) / (p.lnTv - p.lnTu);
-        for (int i = 0; i < 8; ++i) {
-          s = std::clamp(s, -1.0, 1.0);
-          const double g = estrin(p.power, s) - lnTarget;
-          const double d = clenshaw(p.slope, s);
-          const double step = g / d;
-          if (!std::isfinite(step)) break;
-          s -= step;
-          if (std::fabs(step) < 1e-8) break;  // Newton's next correction would be below 1e-16
+    if (usable_ && lnTarget >= std::log(kSmallestTail)) {
+      const std::vector<Panel>& table = upper ? upper_ : lower_;
+      if (!table.empty()) {
+        // ln T falls with x for the upper tail and rises for the lower one.
+        const double lnTfar = upper ? table.back().lnTv : table.front().lnTu;
+        const double lnTnear = upper ? table.front().lnTu : table.back().lnTv;
+        // At the median end a target between the end's value and 1/2 (a few
+        // ulps) takes the end panel, whose search stops at the end.
+        if (lnTarget >= lnTfar && (lnTarget <= lnTnear || nearEndIsMedian_)) {
+          const auto it = upper ? std::lower_bound(table.begin(), table.end(), lnTarget,
+                                                   [](const Panel& p, double v) { return p.lnTv > v; })
+                                : std::lower_bound(table.begin(), table.end(), lnTarget,
+                                                   [](const Panel& p, double v) { return p.lnTv < v; });
+          const Panel& p = it == table.end() ? (upper ? table.front() : table.back()) : *it;
+          const double x = p.m + p.h * detail::solveOnPanel(p.power, p.slope, p.lnTu, p.lnTv, lnTarget);
+          return x > kLogLargestQuantile ? kInf : std::exp(x);
         }
-        const double x = p.m + p.h * std::clamp(s, -1.0, 1.0);
-        if (x > kLogLargestQuantile) throw QuantileOverflow();
-        return std::exp(x);
+        // A table clamped at 8.9e307: every smaller upper target lies beyond.
+        if (upper && lnTarget < lnTfar && table.back().v >= kLogLargestQuantile) return kInf;
       }
-      // Beyond a cut-off, where H is linear with slope -b (upper) or a.
-      if (upper && table.back().v >= q_.upperCut() && lnTarget < lnTfar) {
-        const auto c = q_.at(q_.upperCut());
-        const double x = q_.upperCut() + (c.H - lnZ_ - std::log(q_.b) - lnTarget) / q_.b;
-        if (x > kLogLargestQuantile) throw QuantileOverflow();
-        return std::exp(x);
-      }
-      if (!upper && table.front().u <= q_.lowerCut() && lnTarget < lnTfar) {
-        const auto c = q_.at(q_.lowerCut());
-        return std::exp(q_.lowerCut() + (lnTarget + lnZ_ + std::log(q_.a) - c.H) / q_.a);
-      }
+      // The line beyond a cut-off: ln T_lower = lnLowerAtCut + a (x - cut) for
+      // x below the lower one, ln T_upper = lnUpperAtCut - b (x - cut) above
+      // the upper one; a target on the other side is met as its complement.
+      const long double a = q_.a, b = q_.b;
+      const long double lnOwn = lnTarget, lnOther = std::log1p(-target);
+      long double x = kInf;
+      if (!upper && lnOwn <= lnLowerAtCut_)
+        x = q_.lowerCut() + (lnOwn - lnLowerAtCut_) / a;
+      else if (upper && lnOwn <= lnUpperAtCut_)
+        x = q_.upperCut() + (lnUpperAtCut_ - lnOwn) / b;
+      else if (upper && lnOther <= lnLowerAtCut_)
+        x = q_.lowerCut() + (lnOther - lnLowerAtCut_) / a;
+      else if (!upper && lnOther <= lnUpperAtCut_)
+        x = q_.upperCut() + (lnUpperAtCut_ - lnOther) / b;
+      if (x != kInf) return x > kLogLargestQuantile ? kInf : std::exp(static_cast<double>(x));
     }
-    return upper ? exact_.upperQuantile(target) : exact_.quantile(target);
+    fellBack = true;
+    try {
+      return upper ? exact_.upperQuantile(target) : exact_.quantile(target);
+    } catch (const QuantileOverflow&) {
+      return kInf;
+    }
   }
 
-  // Builds the table of one tail on [lo, hi], panel by panel from its far end.
-  void build(std::vector<Panel>& table, double lo, double hi, bool upper) {
-    if (!(hi > lo)) return;
+  // Builds the table of one tail on [lo, hi], panel by panel from its far end;
+  // false where it gives up (see PreparedTableLimits).
+  bool build(std::vector<Panel>& table, double lo, double hi, bool upper, const PreparedTableLimits& limits) {
+    if (!(hi > lo)) return true;
     const detail::ChebyshevTables& cheb = detail::chebyshevTables();
     const double farX = upper ? hi : lo;
-    const auto far = q_.at(farX);
     // R at the far end: exactly 1/b or 1/a at a cut-off, else one tail integral.
-    double farR;
-    if (upper ? farX >= q_.upperCut() : farX <= q_.lowerCut())
+    long double farR;
+    if (upper ? farX >= q_.upperCut() : farX <= q_.lowerCut()) {
       farR = 1.0 / (upper ? q_.b : q_.a);
-    else
+    } else {
+      const auto far = q_.at(farX);
       farR = std::exp(q_.tail(far, upper).log - far.H);
+    }
     double kappa = kFreshKappa;
     double edge = farX;
     std::vector<Panel> built;
@@ -358,103 +508,134 @@ class PreparedFDistribution {
           std::min({std::hypot(edge - q_.kneeX(), 3.141592653589793), std::sqrt(1.0 / c + (e.D / c) * (e.D / c)), 8.0});
       double length = std::min(kappa * scale, upper ? edge - lo : hi - edge);  // the last panel ends at the table's end
       Panel panel{};
-      double nearR = 0.0;
+      long double nearR = 0.0L;
       double previousExcess = kInf;
       for (int attempt = 0;; ++attempt) {
         const double other = upper ? std::max(lo, edge - length) : std::min(hi, edge + length);
         const double u = upper ? other : edge, v = upper ? edge : other;
         const double excess = collocate(panel, u, v, upper, farR, nearR, cheb);
+        ++collocations_;
         if (excess <= 1.0) break;
         // A shorter panel cuts a smooth function's last coefficients by
-        // 0.6^17 = 2e-4; where they do not fall by even 4, they are H's own
-        // rounding (where its formulas cancel or change over, a few ulps of
-        // terms larger than H), which no panel length removes: the panel
-        // stands, with that error, which FDistribution carries too.
-        if (excess > 0.25 * previousExcess || attempt == kMaxAttempts) break;
+        // 0.6^17 = 2e-4; where they do not fall by even 4, they are rounding
+        // (of D, of the solve), which no panel length removes: the panel
+        // stands, with that error.
+        if (excess > 0.25 * previousExcess) break;
+        if (attempt >= limits.maxAttempts) return false;
         previousExcess = excess;
         length *= 0.6;
         kappa *= 0.6;
       }
       built.push_back(panel);
-      if (built.size() > kMaxPanels) {  // never seen; the library then answers every call
-        table.clear();
-        return;
-      }
+      if (built.size() > limits.maxPanels) return false;
       farR = nearR;
       edge = upper ? panel.u : panel.v;
       kappa = std::min(kappa * 1.2, 2.0);
     }
     if (upper) std::reverse(built.begin(), built.end());
     table = std::move(built);
+    return true;
   }
 
   // R at the panel's nodes by collocation of its ODE in integral form, given R
   // at the far end; ln T's series, and how far its last coefficients (and
   // those of ln R) lie above rounding level (at most 1: the panel is good).
-  double collocate(Panel& p, double u, double v, bool upper, double farR, double& nearR,
+  double collocate(Panel& p, double u, double v, bool upper, long double farR, long double& nearR,
                    const detail::ChebyshevTables& cheb) const {
+    using L = long double;
     constexpr int P = N + 1;
     p.u = u;
     p.v = v;
     p.m = 0.5 * (u + v);
     p.h = 0.5 * (v - u);
-    std::array<double, P> H{}, D{}, x{};
+    // The nodes in long double (node 0 is s = 1, x = v; node N is s = -1,
+    // x = u), H there and the solve in long double, so that the noise of R
+    // stays below the panel test's level; D in double is ample.
+    const L m = p.m, h = p.h;
+    std::array<L, P> H{};
+    std::array<double, P> D{};
     for (int k = 0; k < P; ++k) {
-      // Node 0 is s = 1 (x = v), node N is s = -1 (x = u).
-      x[k] = k == 0 ? v : k == N ? u : p.m + p.h * cheb.node[k];
-      const auto pt = q_.at(x[k]);
-      H[k] = pt.H;
-      D[k] = pt.D;
+      const L x = k == 0 ? L(v) : k == N ? L(u) : m + h * cheb.node[k];
+      H[k] = preciseH(x);
+      D[k] = q_.at(static_cast<double>(x)).D;
     }
     // Upper tail, known at s = 1: R_i = R_0 - h int_{s_i}^1 (D R - 1).
     // Lower tail, known at s = -1: R_i = R_N + h int_{-1}^{s_i} (D R + 1),
     // with int_{-1}^{s_i} = int_{-1}^{1} - int_{s_i}^{1}.
-    std::array<std::array<double, P + 1>, P> A{};
+    std::array<std::array<L, P + 1>, P> A{};
     const int known = upper ? 0 : N;
     for (int i = 0; i < P; ++i) {
       for (int k = 0; k < P; ++k) {
-        const double w = upper ? cheb.integralToOne[i][k] : cheb.integralToOne[N][k] - cheb.integralToOne[i][k];
-        const double sign = upper ? 1.0 : -1.0;
-        A[i][k] = (i == k ? 1.0 : 0.0) + sign * p.h * w * D[k];
-        A[i][P] += p.h * w;  // the constant term
+        const L w = upper ? cheb.integralToOne[i][k] : cheb.integralToOne[N][k] - cheb.integralToOne[i][k];
+        const L sign = upper ? 1.0L : -1.0L;
+        A[i][k] = (i == k ? 1.0L : 0.0L) + sign * h * w * D[k];
+        A[i][P] += h * w;  // the constant term
       }
       if (i == known) {
-        for (int k = 0; k < P; ++k) A[i][k] = i == k ? 1.0 : 0.0;
+        for (int k = 0; k < P; ++k) A[i][k] = i == k ? 1.0L : 0.0L;
         A[i][P] = farR;
       } else {
-        A[i][known] -= 1.0;  // R_i - R_known - ... = ...
+        A[i][known] -= 1.0L;  // R_i - R_known - ... = ...
       }
     }
-    // Gaussian elimination with partial pivoting.
+    // LU with partial pivoting in double, then one step of refinement with
+    // the residual in long double: R to long double accuracy for a third of
+    // the cost of eliminating in long double.
+    std::array<std::array<double, P>, P> lu{};
+    std::array<int, P> row{};
+    for (int i = 0; i < P; ++i) {
+      row[i] = i;
+      for (int k = 0; k < P; ++k) lu[i][k] = static_cast<double>(A[i][k]);
+    }
     for (int col = 0; col < P; ++col) {
       int pivot = col;
       for (int r = col + 1; r < P; ++r)
-        if (std::fabs(A[r][col]) > std::fabs(A[pivot][col])) pivot = r;
-      std::swap(A[col], A[pivot]);
+        if (std::fabs(lu[r][col]) > std::fabs(lu[pivot][col])) pivot = r;
+      std::swap(lu[col], lu[pivot]);
+      std::swap(row[col], row[pivot]);
       for (int r = col + 1; r < P; ++r) {
-        const double f = A[r][col] / A[col][col];
-        for (int k = col; k <= P; ++k) A[r][k] -= f * A[col][k];
+        const double f = lu[r][col] / lu[col][col];
+        lu[r][col] = f;
+        for (int k = col + 1; k < P; ++k) lu[r][k] -= f * lu[col][k];
       }
     }
-    std::array<double, P> R{};
-    for (int r = P - 1; r >= 0; --r) {
-      double s = A[r][P];
-      for (int k = r + 1; k < P; ++k) s -= A[r][k] * R[k];
-      R[r] = s / A[r][r];
+    auto luSolve = [&](const std::array<L, P>& rhs) {
+      std::array<double, P> y{};
+      for (int i = 0; i < P; ++i) {
+        double t = static_cast<double>(rhs[row[i]]);
+        for (int k = 0; k < i; ++k) t -= lu[i][k] * y[k];
+        y[i] = t;
+      }
+      for (int i = P - 1; i >= 0; --i) {
+        double t = y[i];
+        for (int k = i + 1; k < P; ++k) t -= lu[i][k] * y[k];
+        y[i] = t / lu[i][i];
+      }
+      return y;
+    };
+    std::array<L, P> rhs{}, R{};
+    for (int i = 0; i < P; ++i) rhs[i] = A[i][P];
+    const std::array<double, P> first = luSolve(rhs);
+    for (int i = 0; i < P; ++i) {
+      L t = A[i][P];
+      for (int k = 0; k < P; ++k) t -= A[i][k] * first[k];
+      rhs[i] = t;
     }
-    std::array<double, P> lnT{}, lnR{};
+    const std::array<double, P> correction = luSolve(rhs);
+    for (int i = 0; i < P; ++i) R[i] = L(first[i]) + correction[i];
+    std::array<L, P> lnT{}, lnR{};
     for (int k = 0; k < P; ++k) {
-      if (!(R[k] > 0.0)) return kInf;
+      if (!(R[k] > 0.0L)) return kInf;
       lnR[k] = std::log(R[k]);
       lnT[k] = H[k] - lnZ_ + lnR[k];
     }
     nearR = upper ? R[N] : R[0];
-    p.lnTv = lnT[0];
-    p.lnTu = lnT[N];
-    double largest = 0.0, largestR = 0.0;
-    std::array<double, P> coefT{}, coefR{};  // Chebyshev coefficients of ln T and ln R
+    p.lnTv = static_cast<double>(lnT[0]);
+    p.lnTu = static_cast<double>(lnT[N]);
+    L largest = 0.0L, largestR = 0.0L;
+    std::array<L, P> coefT{}, coefR{};  // Chebyshev coefficients of ln T and ln R
     for (int n = 0; n < P; ++n) {
-      double a = 0.0, r = 0.0;
+      L a = 0.0L, r = 0.0L;
       for (int k = 0; k < P; ++k) {
         a += cheb.coefficientOf[n][k] * lnT[k];
         r += cheb.coefficientOf[n][k] * lnR[k];
@@ -465,23 +646,27 @@ class PreparedFDistribution {
       largestR = std::max(largestR, std::fabs(lnR[n]));
     }
     for (int k = 0; k < P; ++k) {
-      double c = 0.0;
+      L c = 0.0L;
       for (int n = k; n < P; ++n) c += coefT[n] * cheb.monomialOf[n][k];
-      p.power[k] = c;
+      p.power[k] = static_cast<double>(c);
     }
     // The derivative's series: c_(n-1) = c_(n+1) + 2 n a_n, from the top.
-    p.slope.fill(0.0);
-    for (int n = N; n >= 1; --n) p.slope[n - 1] = (n + 1 <= N ? p.slope[n + 1] : 0.0) + 2.0 * n * coefT[n];
-    p.slope[0] *= 0.5;
-    // H's own rounding (a few ulps of |H|) is noise at the nodes that no
-    // panel length removes: the test allows 8 ulps of the largest value.
-    double tailT = 0.0, tailR = 0.0;
+    std::array<L, P> slope{};
+    for (int n = N; n >= 1; --n) slope[n - 1] = (n + 1 <= N ? slope[n + 1] : 0.0L) + 2.0L * n * coefT[n];
+    slope[0] *= 0.5L;
+    for (int n = 0; n < P; ++n) p.slope[n] = static_cast<double>(slope[n]);
+    // The last four coefficients bound the interpolant's error: a panel is
+    // good when they are below half an ulp of a double of its largest value
+    // (ln T is rounded to a double at every call anyway).
+    L tailT = 0.0L, tailR = 0.0L;
     for (int n = N - 3; n <= N; ++n) {
       tailT = std::max(tailT, std::fabs(coefT[n]));
       tailR = std::max(tailR, std::fabs(coefR[n]));
     }
-    return std::max(tailT / std::max(1e-15, 8.8e-16 * largest), tailR / std::max(1e-15, 8.8e-16 * largestR));
+    return static_cast<double>(
+        std::max(tailT / std::max(1e-15L, kHalfUlp * largest), tailR / std::max(1e-15L, kHalfUlp * largestR)));
   }
+  static constexpr long double kHalfUlp = 1.1102230246251565e-16L;
 };
 
 }  // namespace morvith

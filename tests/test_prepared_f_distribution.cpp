@@ -1,10 +1,16 @@
 // PreparedFDistribution: against FDistribution on random inputs over a grid
-// of degrees of freedom, against the mpmath reference table, the edge values,
-// the span overloads, copies and moves, and a const object shared by threads.
+// of degrees of freedom, against the mpmath reference tables (the far tails
+// where the tables end and the closed forms beyond the cut-offs included),
+// the edge values, the table's size and setup work, the share of calls left
+// to FDistribution on the flattest pairs, the paths that give the table up,
+// the span overloads (whole batches, sizes checked first), copies and moves,
+// a const object shared by threads, and a random harness under a watchdog.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
@@ -14,7 +20,9 @@
 
 #include "fdist/f_distribution.h"
 #include "reference/f_reference.h"
+#include "reference/prepared_reference.h"
 #include "test_support.h"
+#include "watchdog.h"
 
 namespace {
 
@@ -28,6 +36,9 @@ std::string name(double df1, double df2, double x) {
   std::snprintf(buf, sizeof buf, "df1 %.17g df2 %.17g x %.17g", df1, df2, x);
   return buf;
 }
+
+// The degrees of freedom of the benchmark's spread: every pair of these.
+constexpr double kSpread[] = {0.01, 0.1, 0.5, 1, 2, 5, 10, 30, 100, 1e3, 1e6, 1e10};
 
 TEST(PreparedFDistribution, AgreesWithFDistributionOverAGridOfDegreesOfFreedom) {
   // Tails from 1 down to 1e-300 at F chosen through the library's quantiles,
@@ -89,16 +100,58 @@ TEST(PreparedFDistribution, MatchesTheReferenceTable) {
   }
 }
 
+TEST(PreparedFDistribution, FarTailsAndClosedFormsMatchMpmath) {
+  // Where a table ends (tails of 1e-300, or a cut-off) and beyond the
+  // cut-offs, within 3e-13 relative of the 60-digit values plus what
+  // rounding x = ln F to a double moves the tail by, 1.1e-16 |ln F| s
+  // (F itself is taken exactly by the reference).
+  double worst = 0.0;
+  for (const FarTailRow& r : kFarTailRows) {
+    SCOPED_TRACE(name(r.df1, r.df2, r.F));
+    const morvith::Tails t = PreparedFDistribution(r.df1, r.df2).both(r.F);
+    // The smaller tail carries the relative accuracy; the larger is its complement.
+    const bool upper = r.Q < r.P;
+    const double got = upper ? t.upper : t.lower, want = upper ? r.Q : r.P;
+    const double s = upper ? r.sensitivityQ : r.sensitivityP;
+    const double rounding = 1.1e-16 * std::fabs(std::log(r.F)) * s;
+    EXPECT_NEAR(got, want, (3e-13 + rounding) * want) << "relative " << (got - want) / want;
+    if (rounding < 3e-14) worst = std::max(worst, std::fabs(got - want) / want);
+  }
+  std::printf("far tails: largest relative error %.2e where x's rounding is below 3e-14\n", worst);
+  for (const FarQuantileRow& r : kFarQuantileRows) {
+    SCOPED_TRACE(name(r.df1, r.df2, r.target) + (r.upper ? " upper" : " lower"));
+    const PreparedFDistribution prepared(r.df1, r.df2);
+    const double got = r.upper ? prepared.upperQuantile(r.target) : prepared.quantile(r.target);
+    // A relative error e in the tail moves F by e / s; s from the library.
+    const FDistribution exact(r.df1, r.df2);
+    const double T = r.upper ? exact.upperTail(r.F) : exact.cdf(r.F);
+    const double s = tailSensitivity(logFDensity(r.df1, r.df2, r.F), r.F, T);
+    EXPECT_NEAR(got, r.F, (3e-13 / s + 2.2e-16 * (1.0 + std::fabs(std::log(r.F)))) * r.F);
+  }
+}
+
 TEST(PreparedFDistribution, EdgeValuesAreThoseOfFDistribution) {
   for (auto [df1, df2] : {std::pair{5.0, 10.0}, std::pair{1e-3, 2.0}, std::pair{2.0, 1e-3}}) {
     const FDistribution exact(df1, df2);
     const PreparedFDistribution prepared(df1, df2);
-    for (double F : {0.0, -1.0, -kInf, kInf, 5e-324, 1e308}) {
+    for (double F : {0.0, -1.0, -kInf, kInf}) {
       SCOPED_TRACE(name(df1, df2, F));
       EXPECT_EQ(prepared.cdf(F), exact.cdf(F));
       EXPECT_EQ(prepared.upperTail(F), exact.upperTail(F));
       EXPECT_EQ(prepared.logCdf(F), exact.logCdf(F));
       EXPECT_EQ(prepared.logUpperTail(F), exact.logUpperTail(F));
+      EXPECT_EQ(prepared.pdf(F), exact.pdf(F));
+    }
+    // The smallest and the largest F are ordinary inputs of the closed forms
+    // beyond the cut-offs (or FDistribution's, below 1e-300).
+    for (double F : {5e-324, 1e308}) {
+      SCOPED_TRACE(name(df1, df2, F));
+      const morvith::Tails got = prepared.both(F), want = exact.both(F);
+      EXPECT_NEAR(got.lower, want.lower, 1e-13 * want.lower);
+      EXPECT_NEAR(got.upper, want.upper, 1e-13 * want.upper);
+      const morvith::LogTails lnGot = prepared.logBoth(F), lnWant = exact.logBoth(F);
+      EXPECT_NEAR(lnGot.lower, lnWant.lower, 1e-13 * std::fabs(lnWant.lower) + 1e-300);
+      EXPECT_NEAR(lnGot.upper, lnWant.upper, 1e-13 * std::fabs(lnWant.upper) + 1e-300);
       EXPECT_EQ(prepared.pdf(F), exact.pdf(F));
     }
     EXPECT_TRUE(std::isnan(prepared.cdf(kNaN)));
@@ -113,6 +166,201 @@ TEST(PreparedFDistribution, EdgeValuesAreThoseOfFDistribution) {
   }
   EXPECT_THROW(PreparedFDistribution(2, 1e-3).quantile(0.5), morvith::QuantileOverflow);
   EXPECT_THROW(PreparedFDistribution(0, 3), morvith::Exception);
+}
+
+TEST(PreparedFDistribution, TableSizeAndSetupWorkStayBounded) {
+  // Panels (and collocations tried, 17 evaluations of H each) per pair over
+  // the benchmark's spread: 22 to 38 panels and at most 51 collocations were
+  // measured; a table that ran past its 1e-300 ends towards the cut-offs
+  // (hundreds of panels at (1e6, 1e6)) or a panel test that never settles
+  // would exceed these bounds.
+  struct Case {
+    double df1, df2;
+    std::size_t maxPanels;
+    long maxCollocations;
+  };
+  const Case cases[] = {
+      {0.01, 0.01, 30, 40}, {0.01, 5, 36, 46},    {5, 0.01, 36, 46},  {1, 1, 36, 46},     {5, 10, 44, 58},
+      {30, 30, 44, 58},     {30, 10, 46, 62},     {100, 1e4, 40, 54}, {1e4, 1e4, 36, 48}, {1e6, 1e6, 36, 48},
+      {1e10, 1e10, 36, 48}, {1e10, 0.01, 32, 42}, {2, 1e8, 40, 54},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(name(c.df1, c.df2, 0));
+    const PreparedFDistribution prepared(c.df1, c.df2);
+    EXPECT_LE(prepared.panels(), c.maxPanels);
+    EXPECT_GE(prepared.panels(), 10u);  // both tables built
+    EXPECT_LE(prepared.collocations(), c.maxCollocations);
+    EXPECT_GE(prepared.collocations(), static_cast<long>(prepared.panels()));
+    EXPECT_EQ(prepared.tableBytes(), prepared.panels() * 320);
+  }
+  // Over all 144 pairs of the spread: no table above 40 panels or 56 collocations.
+  std::size_t largest = 0;
+  long most = 0;
+  for (double df1 : kSpread)
+    for (double df2 : kSpread) {
+      const PreparedFDistribution prepared(df1, df2);
+      largest = std::max(largest, prepared.panels());
+      most = std::max(most, prepared.collocations());
+    }
+  EXPECT_LE(largest, 40u);
+  EXPECT_LE(most, 56);
+}
+
+// Inputs as the benchmark draws them: targets 1e-300^(u u), and F at those
+// tails through the library's quantiles (skipping those beyond the doubles).
+struct Draws {
+  std::vector<double> F, targets;
+  std::vector<bool> upper;
+};
+Draws drawsFor(double df1, double df2, int n, unsigned seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const FDistribution f(df1, df2);
+  Draws d;
+  for (int i = 0; i < n; ++i) {
+    const double target = std::exp(std::log(1e-300) * unit(rng) * unit(rng));
+    const bool upper = unit(rng) < 0.5;
+    d.targets.push_back(target);
+    d.upper.push_back(upper);
+    try {
+      const double F = upper ? f.upperQuantile(target) : f.quantile(target);
+      if (F >= std::numeric_limits<double>::min()) d.F.push_back(F);
+    } catch (const morvith::QuantileOverflow&) {
+    }
+  }
+  return d;
+}
+
+TEST(PreparedFDistribution, FlatPairsFallBackOnAtMostOnePercent) {
+  // On the 23 pairs of the spread with a df of 0.01 (whose medians lie
+  // beyond a cut-off) at most 1 % of tails and of quantile targets down to
+  // 1e-300 are left to FDistribution; where one is, the answer is
+  // FDistribution's own.
+  for (double df1 : kSpread)
+    for (double df2 : kSpread) {
+      if (df1 != 0.01 && df2 != 0.01) continue;
+      SCOPED_TRACE(name(df1, df2, 0));
+      const PreparedFDistribution prepared(df1, df2);
+      const FDistribution exact(df1, df2);
+      const Draws d = drawsFor(df1, df2, 2000, 11);
+      long tails = 0, quantiles = 0;
+      for (double F : d.F)
+        if (prepared.tailFallsBack(F)) {
+          ++tails;
+          EXPECT_EQ(prepared.upperTail(F), exact.upperTail(F));
+        }
+      for (std::size_t i = 0; i < d.targets.size(); ++i)
+        quantiles += d.upper[i] ? prepared.upperQuantileFallsBack(d.targets[i])
+                                : prepared.quantileFallsBack(d.targets[i]);
+      ASSERT_GT(d.F.size(), 20u);
+      EXPECT_LE(tails, static_cast<long>(d.F.size() / 100)) << tails << " of " << d.F.size();
+      EXPECT_LE(quantiles, static_cast<long>(d.targets.size() / 100)) << quantiles << " of " << d.targets.size();
+    }
+  // The accessor tells the truth at an ordinary pair: a tail below 1e-300 is
+  // FDistribution's, one in the table is not.
+  const PreparedFDistribution prepared(5, 10);
+  EXPECT_TRUE(prepared.tailFallsBack(1e200));
+  EXPECT_FALSE(prepared.tailFallsBack(3.3));
+  EXPECT_FALSE(prepared.quantileFallsBack(0.95));
+  EXPECT_TRUE(prepared.upperQuantileFallsBack(1e-305));
+}
+
+TEST(PreparedFDistribution, GivenUpTablesLeaveEveryCallToFDistribution) {
+  // Too many panels, or a panel still above tolerance after its attempts:
+  // the table is dropped and each answer is FDistribution's, bit for bit.
+  // At (5, 10) some panel needs a second attempt (collocations > panels), so
+  // no attempt beyond the first gives the table up.
+  ASSERT_GT(PreparedFDistribution(5, 10).collocations(), static_cast<long>(PreparedFDistribution(5, 10).panels()));
+  const FDistribution exact(5, 10);
+  for (const morvith::PreparedTableLimits limits :
+       {morvith::PreparedTableLimits{3, 30}, morvith::PreparedTableLimits{4000, 0}}) {
+    SCOPED_TRACE(limits.maxPanels);
+    const PreparedFDistribution prepared(5, 10, limits);
+    EXPECT_EQ(prepared.panels(), 0u);
+    for (double F : {1e-30, 0.2, 1.0, 3.3, 50.0, 1e40}) {
+      EXPECT_TRUE(prepared.tailFallsBack(F));
+      EXPECT_EQ(prepared.both(F).lower, exact.both(F).lower);
+      EXPECT_EQ(prepared.logUpperTail(F), exact.logUpperTail(F));
+    }
+    for (double p : {1e-200, 0.05, 0.5, 0.95}) {
+      EXPECT_TRUE(prepared.quantileFallsBack(p));
+      EXPECT_EQ(prepared.quantile(p), exact.quantile(p));
+      EXPECT_EQ(prepared.upperQuantile(p), exact.upperQuantile(p));
+    }
+  }
+}
+
+TEST(PreparedFDistribution, PanelSearchStopsWhereTheSlopeVanishes) {
+  // A panel flat to rounding (no slope series): the step is 0/0 or g/0,
+  // and the search stops at the chord's point instead of going NaN.
+  using Row = std::array<double, morvith::detail::kChebyshevPoints>;
+  Row power{}, noSlope{};
+  power[0] = -5.0;
+  EXPECT_EQ(morvith::detail::solveOnPanel(power, noSlope, -5.0, -5.0, -5.0), 0.0);
+  EXPECT_EQ(morvith::detail::solveOnPanel(power, noSlope, -6.0, -4.0, -4.5), 0.5);
+  // The same panel with its slope: ln T = -5 + s solves at s = 0.5 exactly.
+  power[1] = 1.0;
+  Row slope{};
+  slope[0] = 1.0;
+  EXPECT_EQ(morvith::detail::solveOnPanel(power, slope, -6.0, -4.0, -4.5), 0.5);
+  // A target beyond the panel's ends stops at the nearer end.
+  EXPECT_EQ(morvith::detail::solveOnPanel(power, slope, -6.0, -4.0, -1.0), 1.0);
+}
+
+TEST(PreparedFDistribution, BulkCallsFinishTheirBatch) {
+  // Pairs with df2 <= 1, where most small upper targets lie above 8.9e307:
+  // every element is written, +inf where the scalar call raises, and the
+  // rest as the scalar call gives it.
+  std::vector<double> targets;
+  for (int i = 0; i < 200; ++i) targets.push_back(std::exp(-3.4 * i));  // 1 down to 1e-295
+  for (auto [df1, df2] : {std::pair{5.0, 0.5}, std::pair{2.0, 1.0}, std::pair{0.01, 0.01}, std::pair{30.0, 0.01}}) {
+    SCOPED_TRACE(name(df1, df2, 0));
+    const PreparedFDistribution prepared(df1, df2);
+    std::vector<double> up(targets.size(), kNaN), low(targets.size(), kNaN), ones(targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i) ones[i] = 1.0 - targets[i];
+    ASSERT_NO_THROW(prepared.upperQuantile(targets, up));
+    ASSERT_NO_THROW(prepared.quantile(ones, low));
+    long overflowed = 0;
+    auto check = [&overflowed](double got, auto scalar) {
+      try {
+        EXPECT_EQ(got, scalar());
+      } catch (const morvith::QuantileOverflow&) {
+        EXPECT_EQ(got, kInf);
+        ++overflowed;
+      }
+    };
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      SCOPED_TRACE(targets[i]);
+      check(up[i], [&] { return prepared.upperQuantile(targets[i]); });
+      check(low[i], [&] { return prepared.quantile(ones[i]); });
+    }
+    EXPECT_GT(overflowed, 50);
+  }
+  // Lower quantiles below the smallest double are 0, in bulk and alone.
+  const PreparedFDistribution flat(0.01, 5);
+  const std::vector<double> small = {1e-3, 1e-10, 1e-100};
+  std::vector<double> out(small.size(), kNaN);
+  flat.quantile(small, out);
+  for (std::size_t i = 0; i < small.size(); ++i) {
+    EXPECT_EQ(out[i], 0.0);
+    EXPECT_EQ(flat.quantile(small[i]), 0.0);
+  }
+}
+
+TEST(PreparedFDistribution, SpanSizeMismatchWritesNothing) {
+  const PreparedFDistribution prepared(5, 10);
+  using Overload = void (PreparedFDistribution::*)(std::span<const double>, std::span<double>) const;
+  const Overload overloads[] = {&PreparedFDistribution::cdf,          &PreparedFDistribution::upperTail,
+                                &PreparedFDistribution::logCdf,       &PreparedFDistribution::logUpperTail,
+                                &PreparedFDistribution::quantile,     &PreparedFDistribution::upperQuantile};
+  const std::vector<double> in = {0.5, 0.25, 0.125};
+  for (std::size_t k = 0; k < std::size(overloads); ++k)
+    for (std::size_t outSize : {0, 2, 4, 5}) {
+      SCOPED_TRACE("overload " + std::to_string(k) + ", output of " + std::to_string(outSize));
+      std::vector<double> out(outSize, -7.0);
+      EXPECT_THROW((prepared.*overloads[k])(in, out), morvith::Exception);
+      EXPECT_EQ(out, std::vector<double>(outSize, -7.0));
+    }
 }
 
 TEST(PreparedFDistribution, SpansCopiesMovesAndThreads) {
@@ -135,8 +383,6 @@ TEST(PreparedFDistribution, SpansCopiesMovesAndThreads) {
   for (std::size_t i = 0; i < ps.size(); ++i) EXPECT_EQ(out[i], prepared.quantile(ps[i]));
   prepared.upperQuantile(ps, out);
   for (std::size_t i = 0; i < ps.size(); ++i) EXPECT_EQ(out[i], prepared.upperQuantile(ps[i]));
-  std::vector<double> shorter(3);
-  EXPECT_THROW(prepared.cdf(Fs, shorter), morvith::Exception);
 
   // A copy and a moved object answer as the original.
   const PreparedFDistribution copy = prepared;
@@ -158,6 +404,61 @@ TEST(PreparedFDistribution, SpansCopiesMovesAndThreads) {
     });
   for (std::thread& thread : threads) thread.join();
   for (const std::vector<double>& s : seen) EXPECT_EQ(s, alone);
+}
+
+long casesFromEnvironment(long fallback) {
+  const char* v = std::getenv("FDIST_PREPARED_CASES");
+  return v ? std::atol(v) : fallback;
+}
+
+TEST(PreparedFDistribution, RandomPairsUnderTheWatchdog) {
+  // Random pairs, log-uniform from 1e-3 to 1e10, and random F and targets
+  // down to 1e-300: every call (the setup included) under the watchdog's
+  // 100 ms bound, the tails and quantiles within 1e-12 of FDistribution's
+  // plus the input's rounding. FDIST_PREPARED_CASES sets the pairs (default
+  // 100; a progress line every 100).
+  const long pairs = casesFromEnvironment(100);
+  CallWatchdog watchdog("prepared harness", 100.0, 60.0, 100);
+  std::mt19937_64 rng(20261220);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  auto logUniform = [&](double lo, double hi) {
+    return std::exp(std::log(lo) + unit(rng) * (std::log(hi) - std::log(lo)));
+  };
+  for (long i = 0; i < pairs; ++i) {
+    const double df1 = logUniform(1e-3, 1e10), df2 = logUniform(1e-3, 1e10);
+    const FDistribution exact(df1, df2);
+    const PreparedFDistribution prepared =
+        watchdog.call(name(df1, df2, 0) + " setup", [&] { return PreparedFDistribution(df1, df2); });
+    for (int k = 0; k < 25; ++k) {
+      const double F = logUniform(1e-300, 1e300), target = logUniform(1e-300, 0.5);
+      const std::string where = name(df1, df2, F) + " target " + std::to_string(target);
+      SCOPED_TRACE(where);
+      const morvith::Tails got = watchdog.call(where + " both", [&] { return prepared.both(F); });
+      const morvith::Tails want = exact.both(F);
+      for (auto [g, w] : {std::pair{got.lower, want.lower}, std::pair{got.upper, want.upper}}) {
+        if (w < 1e-300) continue;
+        const double s = tailSensitivity(logFDensity(df1, df2, F), F, w);
+        ASSERT_NEAR(g, w, tailTolerance(1e-12, s, F, 2) * w) << "relative " << (g - w) / w;
+      }
+      const double targets[] = {target};
+      double bulk[1];
+      for (const bool upper : {false, true}) {
+        watchdog.call(where + (upper ? " upperQuantile" : " quantile"), [&] {
+          upper ? prepared.upperQuantile(targets, bulk) : prepared.quantile(targets, bulk);
+        });
+        const double q = bulk[0];
+        if (q == kInf) {
+          ASSERT_THROW(upper ? exact.upperQuantile(target) : exact.quantile(target), morvith::QuantileOverflow);
+          continue;
+        }
+        if (!(q >= std::numeric_limits<double>::min() && q < 8.9e307)) continue;
+        const double back = upper ? exact.upperTail(q) : exact.cdf(q);
+        const double s = tailSensitivity(logFDensity(df1, df2, q), q, back);
+        ASSERT_NEAR(back, target, tailTolerance(1e-12, s, q, 2) * target) << (upper ? "upper" : "lower");
+      }
+    }
+    watchdog.caseDone();
+  }
 }
 
 }  // namespace
