@@ -568,6 +568,16 @@ class NoncentralFDistribution {
   double estimatedPeak(At x, bool upper, bool density) const {
     const double j0 = std::floor(mu());
     auto f = [&](double j) { return estimatedLogTerm(j, x, upper, density); };
+    const double peak = unimodalPeak(j0, upper, density, f);
+    // For a half degree of freedom a near 0 the central tail at j = 0 differs
+    // from those at j >= 1 (where a + j >= 1) by hundreds of nats: j = 0 can
+    // hold the largest term of the lower tail or the density beside a peak
+    // further up, so it is compared on its own.
+    if (!upper || density) return f(0.0) > f(peak) ? 0.0 : peak;
+    return peak;
+  }
+  template <class Fn>
+  static double unimodalPeak(double j0, bool upper, bool density, Fn f) {
     const double atMode = f(j0);
     double dir = upper ? 1.0 : -1.0;
     if (density) {
@@ -578,13 +588,13 @@ class NoncentralFDistribution {
       else
         return j0;
     }
-    double before = j0, best = j0, atBest = atMode, step = std::floor(std::sqrt(mu())) + 1.0;
+    double before = j0, best = j0, atBest = atMode, step = std::floor(std::sqrt(j0)) + 1.0;
     for (int i = 0;; ++i) {
       if (i > 64) throw LoopBound{"the search for the largest term passed its bound."};
       const double j = std::max(best + dir * step, 0.0);
       const double atJ = f(j);
       if (!(atJ > atBest)) return argmax(std::min(before, j), std::max(before, j), f);
-      if (j == 0.0) return 0.0;
+      if (j == 0.0) return argmax(0.0, best, f);  // still rising at 0: the peak lies in [0, best]
       before = best;
       best = j;
       atBest = atJ;

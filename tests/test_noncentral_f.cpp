@@ -32,10 +32,12 @@ std::string name(double df1, double df2, double lambda, double x) {
 }
 
 TEST(NoncentralF, BothTailsAndTheDensityMatchTheReferenceTable) {
-  // Tails within 3e-13 relative, or 3 eps |d ln T / d ln F| where that is
-  // larger (the input's own rounding moves a tail by that much: the
-  // sensitivity f F / T from the reference values); the density within 5e-13.
-  // The worst of each is printed.
+  // Tails within 3e-13 relative (3e-14 in the body, |ln F| <= 10, where
+  // neither the rounding of ln F nor the central far tails weigh, so a walk
+  // stopped early shows), or 3 eps |d ln T / d ln F| where that is larger
+  // (the input's own rounding moves a tail by that much: the sensitivity
+  // f F / T from the reference values); the density within 5e-13. The worst
+  // of each is printed.
   constexpr double kEps = std::numeric_limits<double>::epsilon();
   double worstTail = 0.0, worstTailRatio = 0.0, worstDensity = 0.0;
   for (const NoncentralCdfRow& r : kNoncentralCdfRows) {
@@ -48,7 +50,7 @@ TEST(NoncentralF, BothTailsAndTheDensityMatchTheReferenceTable) {
     for (auto [got, want, what] : {std::tuple{t.lower, r.P, "lower tail"}, std::tuple{t.upper, r.Q, "upper tail"}}) {
       if (want < 1e-300) continue;
       const double sensitivity = tailSensitivity(std::log(r.density), r.F, want);
-      const double tol = std::max(3e-13, 3 * kEps * sensitivity);
+      const double tol = std::max(std::fabs(std::log(r.F)) <= 10.0 ? 3e-14 : 3e-13, 3 * kEps * sensitivity);
       const double relative = std::fabs(got - want) / want;
       worstTail = std::max(worstTail, relative);
       worstTailRatio = std::max(worstTailRatio, relative / tol);
@@ -220,25 +222,32 @@ TEST(NoncentralF, MeanAndVariance) {
   EXPECT_TRUE(std::isnan(NoncentralFDistribution(4, 2, 6).variance()));
 }
 
-TEST(NoncentralF, FarLowerTailsWhereZUnderflows) {
+TEST(NoncentralF, LowerTailsHeldByTheFirstTerm) {
   // Where z = df1 F / (df1 F + df2) is at or below about 1e-250, the terms
-  // w_j P_j fall by mu z (a+b+j)/((j+1)(a+j+1)) < 1e-200 a step, so the lower
-  // tail and the density are e^-mu times the central ones to rounding: a
-  // closed form beside the central distribution. The first row is the
-  // quantile's runaway input (its search passes x = ln F = -1994.5); the
-  // others are its neighbours and inputs whose tails were NaN.
+  // w_j P_j fall by mu z (a+b+j)/((j+1)(a+j+1)) < 1e-200 a step, and where
+  // df1 is tiny beside df2 (both tiny) P_0 is near 1 while every P_j, j >= 1,
+  // is below e^-500: either way the lower tail is e^-mu times the central
+  // one to rounding, a closed form beside the central distribution, and so is
+  // the density where z underflows (not where df1 is tiny: the density's
+  // term at j = 0 carries the factor a). The first row is the quantile's runaway input (its search
+  // passes x = ln F = -1994.5); the others are its neighbours, inputs whose
+  // tails were NaN, and inputs whose largest term at j = 0 the peak's search
+  // missed.
   struct Case {
     double df1, df2, lambda, F;
+    bool density;  // z underflows, so the density too is held by j = 0
   };
   const Case cases[] = {
-      {0.050192382303481775, 67.742705222081341, 2.8520614815371617, 1e-300},
-      {0.050192382303481775, 67.742705222081341, 2.8520614815371617, 1e-200},
-      {3.412304126107355e-224, 7.971969465691572e-130, 7402.7536715024171, 5.4130464122515047e-202},
-      {1.4978899269842436e-67, 3.0048810438992905e-56, 7.9228021628307559, 7.7150299591249671e-261},
-      {5, 10, 1e4, 1e-280},
-      {1e-300, 1e10, 1e8, 1e-300},
+      {0.050192382303481775, 67.742705222081341, 2.8520614815371617, 1e-300, true},
+      {0.050192382303481775, 67.742705222081341, 2.8520614815371617, 1e-200, true},
+      {3.412304126107355e-224, 7.971969465691572e-130, 7402.7536715024171, 5.4130464122515047e-202, true},
+      {1.4978899269842436e-67, 3.0048810438992905e-56, 7.9228021628307559, 7.7150299591249671e-261, true},
+      {5, 10, 1e4, 1e-280, true},
+      {1e-300, 1e10, 1e8, 1e-300, true},
+      {2.6008325041936741e-275, 1.0892651254528796e-242, 41.873774510994188, 2.6014619196412096e+32, false},
+      {3.9387934909416369e-79, 1.3616573938155165e-133, 306.58365241817887, 1.730217625721695e-56, false},
   };
-  CallWatchdog watchdog("far lower tails");
+  CallWatchdog watchdog("lower tails held by the first term");
   for (const Case& c : cases) {
     const std::string where = name(c.df1, c.df2, c.lambda, c.F);
     SCOPED_TRACE(where);
@@ -252,6 +261,7 @@ TEST(NoncentralF, FarLowerTailsWhereZUnderflows) {
     EXPECT_NEAR(t.lower, std::exp(want), 1e-13 * std::exp(want));
     EXPECT_EQ(t.lower + t.upper, 1.0);
     const double f = watchdog.call(where, [&] { return d.pdf(c.F); });
+    if (!c.density) continue;
     const double fWant = central.pdf(c.F) * std::exp(-mu);
     EXPECT_NEAR(f, fWant, 1e-13 * fWant) << "density";
   }
