@@ -191,7 +191,13 @@ class NoncentralFDistribution {
   // for F <= 0, F = +inf or NaN, q outside (0, 1), where the lambda sought
   // exceeds 1e8, and after 200 steps (bisection alone halves the bracket's
   // ratio in fewer).
-  static double findNoncentrality(double df1, double df2, double F, double q) {
+  // search, where given, counts the steps and the geometric bisections.
+  struct NoncentralitySearch {
+    int steps = 0, bisections = 0;
+  };
+  static double findNoncentrality(double df1, double df2, double F, double q, NoncentralitySearch* search = nullptr) {
+    NoncentralitySearch unused;
+    NoncentralitySearch& count = search ? *search : unused;
     if (!(F > 0.0) || F == kInf) throw Exception("F should be positive and finite.");
     if (!(q > 0.0 && q < 1.0)) throw Exception("q should lie between 0 and 1.");
     const bool upper = q <= 0.5;  // the tail solved on: the smaller at the root
@@ -207,6 +213,7 @@ class NoncentralFDistribution {
     try {
       for (int i = 0; i < 200; ++i) {
         if (l > kMaxNoncentrality) l = hi == kInf ? kMaxNoncentrality : 0.5 * (lo + hi);
+        ++count.steps;
         const NoncentralFDistribution d(df1, df2, l);
         const Anchor mode = d.anchorAt(std::floor(d.mu()), x);
         const double lnT = d.tailWalk(x, upper, mode).logSum;
@@ -220,9 +227,13 @@ class NoncentralFDistribution {
           throw Exception("The noncentrality for this F and q is larger than 1e8.");
         const double slope = 0.5 * std::exp(d.densityWalk(x, mode).logDQdMu - lnT);  // |d ln T / d lambda|
         double next = l - g / slope;
-        if (!std::isfinite(next) || !(next > lo && next < hi))
-          next = hi == kInf ? 4.0 * l : std::sqrt(std::max(lo, 1e-300) * hi);
+        // A step below 1e-15 l ends the search before the bracket is
+        // consulted: its new end may be l itself.
         if (std::fabs(next - l) <= 1e-15 * l) return next;
+        if (!std::isfinite(next) || !(next > lo && next < hi)) {
+          count.bisections += hi < kInf;
+          next = hi == kInf ? 4.0 * l : std::sqrt(std::max(lo, 1e-300) * hi);
+        }
         l = next;
       }
     } catch (const LoopBound& e) {

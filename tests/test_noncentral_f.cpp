@@ -86,11 +86,44 @@ TEST(NoncentralF, PowerOfFTestsMatchesTheReferenceTable) {
 }
 
 TEST(NoncentralF, NoncentralityFinderMatchesTheReferenceTable) {
-  // q from 1e-10 to 1 - 1e-10: a forward error of 1e-13 relative in lambda.
+  // q from 1e-10 to 1 - 1e-10: a forward error of 1e-13 relative in lambda,
+  // within 12 steps (the search raises after 200). The first row's Newton
+  // step from above leaves the bracket, so it takes a geometric bisection.
+  int bisections = 0;
   for (const NoncentralityRow& r : kNoncentralityRows) {
     SCOPED_TRACE(name(r.df1, r.df2, r.q, r.F));
-    const double got = NoncentralFDistribution::findNoncentrality(r.df1, r.df2, r.F, r.q);
+    NoncentralFDistribution::NoncentralitySearch search;
+    const double got = NoncentralFDistribution::findNoncentrality(r.df1, r.df2, r.F, r.q, &search);
     EXPECT_NEAR(got, r.lambda, 1e-13 * r.lambda) << "relative " << (got - r.lambda) / r.lambda;
+    EXPECT_LE(search.steps, 12);
+    bisections += search.bisections;
+  }
+  EXPECT_GE(bisections, 1);
+  // Random inputs: the lambda found puts F at the tail it was asked for (the
+  // smaller of the two, to 1e-12 relative) within 30 steps: far from the
+  // 200 after which the search raises "did not converge", which no input is
+  // known to reach.
+  std::mt19937_64 rng(20261221);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  auto logUniform = [&](double lo, double hi) {
+    return std::exp(std::log(lo) + unit(rng) * (std::log(hi) - std::log(lo)));
+  };
+  for (int i = 0; i < 200; ++i) {
+    const double df1 = logUniform(0.5, 1e4), df2 = logUniform(0.5, 1e4), lambda = logUniform(1e-2, 1e4);
+    const NoncentralFDistribution d(df1, df2, lambda);
+    const double F = std::min(d.mean(), 1e6) * logUniform(0.3, 3.0);
+    const double q = d.upperTail(F);
+    if (q < 1e-300 || q == 1.0) continue;
+    SCOPED_TRACE(name(df1, df2, lambda, F));
+    NoncentralFDistribution::NoncentralitySearch search;
+    const double found = NoncentralFDistribution::findNoncentrality(df1, df2, F, q, &search);
+    EXPECT_LE(search.steps, 30);
+    if (found == 0.0) continue;  // the central tail already reaches it (lambda tiny)
+    const morvith::Tails back = NoncentralFDistribution(df1, df2, found).both(F);
+    if (q <= 0.5)
+      EXPECT_NEAR(back.upper, q, 1e-12 * q);
+    else
+      EXPECT_NEAR(back.lower, 1.0 - q, 1e-12 * (1.0 - q));  // 1 - q is exact for q > 1/2
   }
   // Domain errors: F at +inf, 0 or NaN, q at 0, 1 or NaN.
   for (auto [F, q] : {std::pair{kInf, 0.5}, std::pair{0.0, 0.5}, std::pair{kNaN, 0.5}, std::pair{3.0, 0.0},
