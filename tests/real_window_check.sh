@@ -1,42 +1,125 @@
 #!/usr/bin/env bash
-# Drives the real program on a virtual X display: types into its fields, presses
-# its buttons from the keyboard, reads results back through the clipboard,
-# checks that the window is a normal top-level window and that the result
-# panel is a window of its own beside it, saves a screenshot of both after an
-# F test, and closes it once through the window manager and once with its
-# "close" button, each time expecting exit code 0.
-# Usage: real_window_check.sh PROGRAM SCREENSHOT.png
+# Drives the real program on a virtual X display, under two window managers
+# (openbox, and icewm, which draws a task list): types into its fields, presses
+# its buttons from the keyboard, reads results back through the clipboard, and
+# walks the paths a user takes with the result panel: press, minimise,
+# restore, press (three times); the window where the manager places it and at
+# both screen edges on 1024x768 and 800x600 screens; a scale factor of 2 on
+# 1280x800; a maximised window. Each time it checks with xwininfo and xprop
+# that the window stays in the normal state, that the panel is wholly on the
+# screen's work area and beside the window wherever a side has room, that the
+# task list gets the window and not the panel, and saves a screenshot. It
+# waits for what it checks (a window mapped, a state set, the panel placed),
+# never for a fixed time. The window is closed once through the window manager
+# and once with its "close" button, each time with exit code 0.
+# Usage: real_window_check.sh PROGRAM SCREENSHOT.png [SHOTS_FOLDER]
 set -euo pipefail
 program=$1
 screenshot=$2
+shots=${3:-$(dirname "$screenshot")/window-shots}
+mkdir -p "$shots"
 
 work=$(mktemp -d)
+app_pid= wm_pid= x_pid=
+stop_all() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null || true
+  [ -n "$x_pid" ] && kill "$x_pid" 2>/dev/null && wait "$x_pid" 2>/dev/null || true
+  app_pid= wm_pid= x_pid=
+}
 cleanup() {
-  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null || true
+  stop_all
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 . "$(dirname "$0")/virtual_display.sh"
-start_virtual_display "$work" 1280x800
-openbox >"$work/openbox.log" 2>&1 &
-wm_pid=$!
 
+scene=""
 fail() {
-  echo "real window check: $*" >&2
+  echo "real window check [$wm${scene:+, $scene}]: $*" >&2
   [ -s "$work/app.log" ] && tail -n 40 "$work/app.log" >&2
+  [ -n "${DISPLAY:-}" ] && import -window root "$shots/failed.png" 2>/dev/null &&
+    echo "real window check: the screen at the failure is $shots/failed.png" >&2
   exit 1
 }
 
-start() {
-  "$program" >"$work/app.log" 2>&1 &
+# Polls COMMAND every 0.05 s until it succeeds, for at most SECONDS.
+wait_until() {
+  local what=$1 seconds=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "timed out after ${seconds}s waiting for $what"
+    sleep 0.05
+  done
+}
+
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+
+start_screen() {  # SIZE WM
+  start_virtual_display "$work" "$1"
+  screen_size=$1
+  "$2" >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  wait_until "the window manager" 20 wm_ready
+}
+
+# X Y W H of the screen's work area (without a task list), from the manager.
+work_area() { xprop -root _NET_WORKAREA | awk -F'= ' '{split($2, a, ", "); print a[1], a[2], a[3], a[4]}'; }
+
+wm_state() { xprop -id "$1" WM_STATE 2>/dev/null | awk '/window state:/ {print $3}'; }
+is_state() { [ "$(wm_state "$1")" = "$2" ]; }
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
+
+# X Y W H of a window, with its frame where it has one; and of its client area.
+frame_of() {
+  xwininfo -frame -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {print x, y, w, h}'
+}
+client_of() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {print x, y, w, h}'
+}
+
+# The result panel: the program's other managed top-level window.
+panel_id() {
+  local id
+  for id in $(xprop -root _NET_CLIENT_LIST | grep -o '0x[0-9a-f]*'); do
+    [ $((id)) -eq $((window)) ] && continue
+    xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -q "= $app_pid\$" && { echo $((id)); return 0; }
+  done
+  return 1
+}
+panel_shown() { local p; p=$(panel_id) && viewable "$p"; }
+panel_gone() { ! panel_shown; }
+# The panel is placed once its geometry stays put between two looks.
+panel_placed() {
+  panel_shown || return 1
+  local p a b
+  p=$(panel_id)
+  a=$(frame_of "$p")
+  sleep 0.05
+  b=$(frame_of "$p")
+  [ "$a" = "$b" ]
+}
+frame_settled() {
+  local a b
+  a=$(frame_of "$window")
+  sleep 0.05
+  b=$(frame_of "$window")
+  [ "$a" = "$b" ] && [ "$(echo "$a" | cut -d' ' -f3)" -gt 0 ]
+}
+
+start_app() {  # [VAR=value ...]
+  env "$@" "$program" >"$work/app.log" 2>&1 &
   app_pid=$!
   window=$(timeout 20 xdotool search --sync --name '^F distribution$' | head -n 1) ||
     fail "the window did not appear"
+  wait_until "the window in the normal state" 20 is_state "$window" Normal
+  wait_until "the window framed and still" 20 frame_settled
   timeout 10 xdotool windowactivate --sync "$window" || true
-  sleep 0.3
+  wait_until "the window focused" 10 sh -c "[ \$(xdotool getactivewindow) -eq $window ]"
 }
 
 keys() { xdotool key --delay 30 "$@"; }
@@ -44,8 +127,10 @@ typed() { xdotool type --delay 30 "$1"; }
 
 # Copies the focused field's whole text and prints it.
 copied() {
+  local marker="unread-$RANDOM"
+  printf '%s' "$marker" | xclip -selection clipboard
   keys ctrl+a ctrl+c
-  sleep 0.2
+  wait_until "the clipboard" 10 sh -c "[ \"\$(timeout 2 xclip -o -selection clipboard)\" != '$marker' ]"
   timeout 5 xclip -o -selection clipboard
 }
 
@@ -57,49 +142,183 @@ finish() {
   [ "$rc" -eq 0 ] || fail "exit code $rc after $1"
 }
 
-# X Y W H of a window, with its frame where it has one.
-frame_of() {
-  xwininfo -frame -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-    /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {print x, y, w, h}'
+shot() { import -window root "$shots/$wm-$1.png" || fail "no screenshot"; }
+
+# Inputs typed from df1, focus then on "F -> p", which is pressed.
+press_fp() {
+  keys ctrl+a; typed "$1"; keys Tab ctrl+a; typed "$2"; keys Tab ctrl+a; typed "$3"
+  wait_until "the panel hidden by the edit" 10 panel_gone
+  keys Tab Tab space
+  wait_until "the result panel" 20 panel_placed
 }
 
-# Run 1: an F test (F -> p, with the result panel beside the window, which the
-# screenshot keeps), then p -> F; closed through the window manager.
-start
-type_line=$(xprop -id "$window" _NET_WM_WINDOW_TYPE)
-case "$type_line" in *_NET_WM_WINDOW_TYPE_NORMAL*) ;; *) fail "the window is not a normal window: $type_line" ;; esac
-xprop -id "$window" WM_TRANSIENT_FOR | grep -q 'not found' || fail "the window is transient for another"
-typed 5; keys Tab; typed 10; keys Tab; typed 3.5
-keys Tab Tab space                 # focus on "F -> p", pressed
-sleep 0.8                          # the panel appears
-panel=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$window" | head -n 1) ||
-  fail "no result panel appeared"
-[ -n "$panel" ] || fail "no result panel appeared"
-read -r wx wy ww wh <<<"$(frame_of "$window")"
-read -r px py pw ph <<<"$(frame_of "$panel")"
-if [ $((px < wx + ww && wx < px + pw && py < wy + wh && wy < py + ph)) -eq 1 ]; then
-  fail "the panel ($pw x $ph at $px,$py) overlaps the window ($ww x $wh at $wx,$wy)"
-fi
-# Both windows: the screenshot of the README.
-left=$((wx < px ? wx : px)); top=$((wy < py ? wy : py))
-right=$((wx + ww > px + pw ? wx + ww : px + pw)); bottom=$((wy + wh > py + ph ? wy + wh : py + ph))
-import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage "$screenshot" || fail "no screenshot"
-keys shift+Tab                     # back to the p field: the keyboard stayed with the window
-p=$(copied)
-[ "$p" = "0.95651" ] || fail "F -> p wrote '$p', expected 0.95651"
-keys ctrl+a; typed 0.99
-keys Tab Tab space                 # "p -> F"
-sleep 0.5
-keys shift+Tab shift+Tab shift+Tab # the F field
-F=$(copied)
-[ "$F" = "5.63633" ] || fail "p -> F wrote '$F', expected 5.63633"
-timeout 10 wmctrl -i -c "$window" || fail "no close request"
-finish "the close request"
+# The window stays in the normal state: checked over a second after the panel
+# is shown, which is when a window manager would iconify the window group.
+stays_normal() {
+  local i
+  for i in $(seq 20); do
+    is_state "$window" Normal || fail "the window went to the $(wm_state "$window") state after $1"
+    sleep 0.05
+  done
+}
+
+# The panel wholly inside the work area; beside the window, touching neither
+# it nor its frame, wherever one side of the window has room for it.
+check_panel() {
+  local p ax ay aw ah wx wy ww wh px py pw ph room
+  p=$(panel_id) || fail "no result panel"
+  read -r ax ay aw ah <<<"$(work_area)"
+  read -r wx wy ww wh <<<"$(frame_of "$window")"
+  read -r px py pw ph <<<"$(frame_of "$p")"
+  panel_geometry="${pw}x${ph} at $px,$py"
+  [ "$px" -ge "$ax" ] && [ "$py" -ge "$ay" ] && [ $((px + pw)) -le $((ax + aw)) ] && [ $((py + ph)) -le $((ay + ah)) ] ||
+    fail "the panel ($panel_geometry) leaves the work area ${aw}x${ah} at $ax,$ay"
+  room=$((ax + aw - wx - ww > wx - ax ? ax + aw - wx - ww : wx - ax))
+  if [ "$room" -ge "${1:-100000}" ]; then
+    [ $((px < wx + ww && wx < px + pw && py < wy + wh && wy < py + ph)) -eq 0 ] ||
+      fail "the panel ($panel_geometry) overlaps the window (${ww}x${wh} at $wx,$wy) with ${room} px of room beside it"
+  fi
+  xprop -id "$p" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "the panel has a task-list entry"
+  xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR && fail "the window has no task-list entry"
+  return 0
+}
+
+frame_on_screen() {
+  local ax ay aw ah wx wy ww wh
+  read -r ax ay aw ah <<<"$(work_area)"
+  read -r wx wy ww wh <<<"$(frame_of "$window")"
+  [ "$wx" -ge "$ax" ] && [ "$wy" -ge "$ay" ] && [ $((wx + ww)) -le $((ax + aw)) ] && [ $((wy + wh)) -le $((ay + ah)) ] ||
+    fail "the window's frame (${ww}x${wh} at $wx,$wy) leaves the work area"
+}
+
+# Moves the window's frame to the left or right edge of the work area.
+move_to_edge() {
+  local ax ay aw ah wx wy ww wh cx cy cw ch
+  read -r ax ay aw ah <<<"$(work_area)"
+  read -r wx wy ww wh <<<"$(frame_of "$window")"
+  read -r cx cy cw ch <<<"$(client_of "$window")"
+  local x=$ax
+  [ "$1" = right ] && x=$((ax + aw - ww))
+  wmctrl -i -r "$window" -e "0,$x,$wy,-1,-1"
+  wait_until "the window at the $1 edge" 10 sh -c "[ \"\$(xwininfo -frame -id $window | awk '/Absolute upper-left X/ {print \$NF}')\" = $x ]"
+  wait_until "the panel following the window" 10 panel_placed
+}
+
+for wm in openbox icewm; do
+  # Run 1: an F test, then minimise, restore and press again, three times;
+  # then p -> F; closed through the window manager.
+  scene="1280x800"
+  start_screen 1280x800 "$wm"
+  start_app
+  if [ "$wm" = openbox ]; then
+    type_line=$(xprop -id "$window" _NET_WM_WINDOW_TYPE)
+    case "$type_line" in *_NET_WM_WINDOW_TYPE_NORMAL*) ;; *) fail "the window is not a normal window: $type_line" ;; esac
+    xprop -id "$window" WM_TRANSIENT_FOR | grep -q 'not found' || fail "the window is transient for another"
+  fi
+  press_fp 5 10 3.5
+  stays_normal "the first press"
+  check_panel 1
+  # The panel's smallest width: its natural one less the plot's 80 pixels of give.
+  smallest_beside=$(($(frame_of "$(panel_id)" | cut -d' ' -f3) - 80 + 4))
+  if [ "$wm" = openbox ]; then
+    # Both windows: the screenshot of the README.
+    read -r wx wy ww wh <<<"$(frame_of "$window")"
+    read -r px py pw ph <<<"$(frame_of "$(panel_id)")"
+    left=$((wx < px ? wx : px)); top=$((wy < py ? wy : py))
+    right=$((wx + ww > px + pw ? wx + ww : px + pw)); bottom=$((wy + wh > py + ph ? wy + wh : py + ph))
+    import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage "$screenshot" ||
+      fail "no screenshot"
+  fi
+  for round in 1 2 3; do
+    scene="1280x800, minimise and restore $round"
+    xdotool windowminimize "$window"
+    wait_until "the window minimised" 10 is_state "$window" Iconic
+    wait_until "the panel gone with the window" 10 panel_gone
+    wmctrl -i -a "$window"
+    wait_until "the window restored" 10 is_state "$window" Normal
+    wait_until "the panel back with the window" 10 panel_placed
+    stays_normal "the restore"
+    timeout 10 xdotool windowactivate --sync "$window" || true
+    keys Escape  # hides the panel, so the press is seen to show it
+    wait_until "the panel hidden by Escape" 10 panel_gone
+    keys space   # the focus is still on "F -> p"
+    wait_until "the panel after the press" 10 panel_placed
+    stays_normal "a press after a restore"
+    check_panel "$smallest_beside"
+  done
+  shot restored
+  scene="1280x800, task list"
+  if [ "$wm" = icewm ]; then shot tasklist; fi
+  keys shift+Tab                     # back to the p field: the keyboard stayed with the window
+  p=$(copied)
+  [ "$p" = "0.95651" ] || fail "F -> p wrote '$p', expected 0.95651"
+  keys ctrl+a; typed 0.99
+  keys Tab Tab space                 # "p -> F"
+  wait_until "the panel after p -> F" 10 panel_placed
+  keys shift+Tab shift+Tab shift+Tab # the F field
+  F=$(copied)
+  [ "$F" = "5.63633" ] || fail "p -> F wrote '$F', expected 5.63633"
+
+  # A maximised window keeps its panel on the screen and off its title bar.
+  # (The window offers no maximise button, which icewm honours; openbox
+  # maximises any window it is asked to.)
+  keys shift+Tab shift+Tab           # df1
+  if [ "$wm" = openbox ]; then
+  scene="1280x800, maximised"
+  wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+  wait_until "the window maximised" 10 sh -c "xprop -id $window _NET_WM_STATE | grep -q MAXIMIZED_VERT"
+  wait_until "the maximised window still" 10 frame_settled
+  press_fp 5 10 3.5
+  stays_normal "a press in the maximised window"
+  check_panel
+  read -r cx cy cw ch <<<"$(client_of "$window")"
+  read -r px py pw ph <<<"$(frame_of "$(panel_id)")"
+  [ "$py" -ge "$cy" ] || fail "the panel (${pw}x${ph} at $px,$py) covers the title bar above y = $cy"
+  shot maximised
+  fi
+  timeout 10 wmctrl -i -c "$window" || fail "no close request"
+  finish "the close request"
+
+  # Small screens: the window where the manager places it, then at each edge.
+  for size in 1024x768 800x600; do
+    stop_all
+    scene="$size, placed by the manager"
+    start_screen "$size" "$wm"
+    start_app
+    frame_on_screen
+    press_fp 5 10 3.5
+    stays_normal "the press"
+    check_panel "$smallest_beside"
+    shot "$size-placed"
+    for edge in left right; do
+      scene="$size, $edge edge"
+      move_to_edge "$edge"
+      check_panel "$smallest_beside"
+      shot "$size-$edge"
+    done
+  done
+
+  # A scale factor of 2: the window's whole frame and the panel on the screen.
+  stop_all
+  scene="1280x800 at scale 2"
+  start_screen 1280x800 "$wm"
+  start_app QT_SCALE_FACTOR=2
+  frame_on_screen
+  press_fp 5 10 3.5
+  stays_normal "the press"
+  frame_on_screen
+  check_panel "$((2 * smallest_beside))"
+  shot scale2
+  stop_all
+done
 
 # Run 2: closed with the "close" button.
-start
+wm=openbox scene="close button"
+start_screen 1280x800 openbox
+start_app
 keys Tab Tab Tab Tab Tab Tab space # df1 -> ... -> "close"
 finish "the close button"
 
-echo "real window check: normal window; panel ${pw}x${ph} at $px,$py beside the window at $wx,$wy;" \
-  "F -> p gave $p, p -> F gave $F, both closes exit 0; screenshot $screenshot"
+echo "real window check: under openbox and icewm, press, minimise, restore and press keep the window normal;" \
+  "the panel stays on the screen at 1280x800, 1024x768, 800x600, scale 2 and maximised, with no task-list entry;" \
+  "F -> p gave $p, p -> F gave $F, both closes exit 0; screenshots in $shots"
