@@ -75,33 +75,50 @@ inline double logPoisson(double j, double mu) {
 // differences t_j = P_j - P_(j+1) = Q_(j+1) - Q_j satisfy
 // t_(j+1) = t_j z (a+b+j)/(a+j+1), z = df1 F / (df1 F + df2), and (a+j) t_j is
 // the density of ln F_j, which the central quadrature holds as e^H / Z. One
-// central evaluation at an anchor j (both tails and H at x = ln F_j) gives P_j,
-// Q_j and t_j; the tail is then summed outwards from the anchor through ratio
-// recurrences: by additions on the side where its terms w_j T_j grow (upwards
-// for the upper tail), by subtractions on the other, where they fall, until the
-// geometric bound on the rest is below 1e-17 of the sum. The anchor is the
-// Poisson mode; where the largest term lies more than 100 nats above the
-// anchor's (far tails at large lambda, where the anchor's own tail, say e^-18000,
-// would carry an absolute error of eps |ln T| into every term), the sum is
-// anchored again at that term. Both tails: the one smaller at the anchor is
-// summed and the other is its complement, unless the sum exceeds 1/2, when both
-// are summed. The density (F f(F) = sum_j w_j (a+j) t_j) and d Q / d mu
-// (= sum_j w_j t_j) are purely multiplicative chains from the same anchor.
-// Everything is carried in logarithms with a rescaled running term, so the
-// logarithms of the tails are finite far below the doubles.
+// central evaluation at an anchor j (both tails and H at ln F_j, F_j one
+// rounded product) gives P_j, Q_j and t_j; the tail is then summed outwards
+// from the anchor through ratio recurrences: by additions on the side where
+// its terms w_j T_j grow (upwards for the upper tail), by subtractions on the
+// other, where they fall, until the geometric bound on the rest is below
+// 1e-17 of the sum. The anchor is the Poisson mode; where the largest term
+// lies more than 100 nats above the anchor's (far tails at large lambda, where
+// the anchor's own tail, say e^-18000, would carry an absolute error of
+// eps |ln T| into every term), or a term ratio leaves the doubles (z at or near
+// underflow), the sum is anchored again near that term. Both tails: the one
+// smaller at the anchor is summed and the other is its complement, unless the
+// sum exceeds 1/2, when both are summed. The density (F f(F) = sum_j w_j (a+j)
+// t_j) and d Q / d mu (= sum_j w_j t_j) are purely multiplicative chains from
+// the same anchor. Everything is carried in logarithms with a rescaled running
+// term, so the logarithms of the tails are finite far below the doubles.
 //
-// Accuracy, measured against mpmath at 60 digits (tests/reference, df1 1 to
-// 1000, df2 1 to 1e4, lambda 0 to 1e4, tails down to 1e-300): both tails within
-// 1.9e-13 relative wherever they are at least 1e-300, widened like the central
-// tails by |d ln T / d ln F| times the rounding of ln F; the density within
-// 6e-13; quantiles within 1e-13 relative in F. Cost: one central tail integral
-// (the central anchor's far side, with its whole integral in closed form) and
-// a walk of terms that grows like sqrt(lambda); both tails for the cost of one;
-// the density no integral at all. Measured: about 4.5 us a tail and 1.2 us a
-// density at the median of a spread of power-analysis inputs, 30 us at
-// lambda = 1e4; far tails at large lambda or extreme degrees of freedom walk
-// longer (1 to 2 ms at lambda = 7e6, 25 ms for F = 2e17 with df2 = 7e8). A
-// quantile takes 3 to 6 tails and a density or two (about 35 us at the median).
+// Accuracy, measured against mpmath at 80 digits (tests/reference: df1 1 to
+// 1000, df2 1 to 1e4, lambda 0 to 1e4, with far lower tails to 1e-300 at
+// lambda 1e3 to 1e4 and df2 = 1e4): both tails within 2.4e-13 relative
+// wherever they are at least 1e-300, and the tests hold them to 3e-13 (3e-14
+// for |ln F| <= 10) or 3 eps |d ln T / d ln F| where that is larger (what the
+// input's last ulps move a tail by); the density within 3.2e-13 (held to
+// 5e-13); quantiles within 1e-12 relative in F; findNoncentrality within
+// 1.1e-15 of mpmath's lambda for q from 1e-10 to 1 - 1e-10 (held to 1e-13).
+// Where df1 is tiny the central tails are taken at ln F_j = ln F - ln(1 +
+// j/a), whose rounding (eps ln(1 + j/a), up to 690 eps at df1 = 1e-300)
+// widens the doubt of a tail as ln F's own does.
+//
+// Cost: every loop has a bound from its mathematics (written where it stands)
+// past which it raises Exception naming the call and its input, which no input
+// is known to reach. The work behind a tail: one central tail integral (at
+// most about 250 density evaluations) at the mode and at most two more where
+// the sum is anchored again (nine restarts at most), a peak search of at most
+// 64 doublings and 120 ternary steps on closed-form estimates, and a walk of
+// terms about 13 sqrt(j) long around the largest term at index j (below
+// 60 + 12 sqrt(mu) by subtractions); the density the same walk and no
+// integral; a quantile at most 100 tails and densities (3 to 8 as a rule,
+// and one at an edge decides an answer of 0 or QuantileOverflow); the
+// noncentrality finder at most 200 steps (4 to 13 measured). Measured: about
+// 4.5 us a tail and 1.2 us a density at the median of a spread of
+// power-analysis inputs, 30 us at lambda = 1e4; over 3,000,000 random calls
+// across the whole accepted range (tests/test_noncentral_f.cpp, lambda to
+// 1e8, F from 1e-300 to 1e300) no call took more than SLOWEST ms in an
+// optimised build, far inside the 100 ms that every call answers within.
 // Nothing is allocated, nothing is kept between calls.
 class NoncentralFDistribution {
  public:
@@ -499,6 +516,17 @@ class NoncentralFDistribution {
         if (!additionsOnly) return {kInf, true};
         A = anchorAt(j, x);
         continue;
+      }
+      // The lower tail's walk stops on a geometric rest, which assumes the
+      // ratios keep falling; r_0 = z (a+b)/(a+1) alone breaks that where
+      // a + b < 1 (r_0 / r_1 is about 2 (a + b)), and P_0 can then exceed the
+      // terms above it by hundreds of nats (P_0 near 1 beside P_1 near e^-500
+      // for a tiny a): j = 0 is then taken from a central evaluation of its
+      // own. Elsewhere r_0 / r_1 >= 1/2 and the rest's bound holds.
+      if (!upper && j > 0.0 && a() + b() < 1.0) {
+        const Anchor first = anchorAt(0.0, x);
+        run.add(1.0, first.lnW + first.lnP - (A.lnW + lnTA));
+        if (run.aboveLimit()) return {kInf, true};
       }
       if (!additionsOnly) {
         double weight = 1.0, weightScale = 0.0;  // w_j / w_A

@@ -377,6 +377,14 @@ TEST(NoncentralFProperties, RandomInputsOverTheWholeRange) {
           EXPECT_TRUE(upper ? d.upperTail(8.9e307) > target : d.cdf(8.9e307) < target) << "overflow, upper " << upper;
           continue;
         }
+        if (q == 0.0) {  // the answer lies below the smallest double
+          const double atSmallest = std::numeric_limits<double>::denorm_min();
+          if (upper)
+            EXPECT_LE(d.logUpperTail(atSmallest), std::log(target)) << "upper quantile 0";
+          else
+            EXPECT_GE(d.logCdf(atSmallest), std::log(target)) << "quantile 0";
+          continue;
+        }
         if (!(q >= std::numeric_limits<double>::min() && q < 8.9e307)) continue;
         const morvith::Tails back = d.both(q);
         const double got = upper ? back.upper : back.lower;
