@@ -548,14 +548,18 @@ class PreparedFDistribution {
     p.v = v;
     p.m = 0.5 * (u + v);
     p.h = 0.5 * (v - u);
-    // The nodes in long double (node 0 is s = 1, x = v; node N is s = -1,
-    // x = u), H there and the solve in long double, so that the noise of R
-    // stays below the panel test's level; D in double is ample.
+    // The nodes m + h s_k in long double (node 0 is s = 1, near v; node N is
+    // s = -1, near u), from the same m and h as a call's s = (x - m) / h: the
+    // ends u and v themselves may lie an ulp off that map, which where ln T
+    // is steep would put a jump of |d ln T / dx| ulps into the series, and no
+    // shorter panel would remove it. H there and the solve in long double,
+    // so that the noise of R stays below the panel test's level; D in double
+    // is ample.
     const L m = p.m, h = p.h;
     std::array<L, P> H{};
     std::array<double, P> D{};
     for (int k = 0; k < P; ++k) {
-      const L x = k == 0 ? L(v) : k == N ? L(u) : m + h * cheb.node[k];
+      const L x = m + h * cheb.node[k];
       H[k] = preciseH(x);
       D[k] = q_.at(static_cast<double>(x)).D;
     }
