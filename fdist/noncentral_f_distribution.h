@@ -97,7 +97,8 @@ inline double logPoisson(double j, double mu) {
 // wherever they are at least 1e-300, and the tests hold them to 3e-13 (3e-14
 // for |ln F| <= 10) or 3 eps |d ln T / d ln F| where that is larger (what the
 // input's last ulps move a tail by); the density within 3.2e-13 (held to
-// 5e-13); quantiles within 1e-12 relative in F; findNoncentrality within
+// 5e-13); quantiles within 6.8e-14 relative in F (held to 2e-13); power(alpha)
+// within 9.3e-15 down to alpha = 1e-20 (held to 1e-13); findNoncentrality within
 // 1.1e-15 of mpmath's lambda for q from 1e-10 to 1 - 1e-10 (held to 1e-13).
 // Where df1 is tiny the central tails are taken at ln F_j = ln F - ln(1 +
 // j/a), whose rounding (eps ln(1 + j/a), up to 690 eps at df1 = 1e-300)

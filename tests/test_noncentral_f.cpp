@@ -71,7 +71,7 @@ TEST(NoncentralF, QuantilesMatchTheReferenceTable) {
     SCOPED_TRACE(name(r.df1, r.df2, r.lambda, r.target));
     const NoncentralFDistribution d(r.df1, r.df2, r.lambda);
     const double got = r.upper ? d.upperQuantile(r.target) : d.quantile(r.target);
-    EXPECT_NEAR(got, r.F, 1e-12 * r.F) << "relative " << (got - r.F) / r.F;
+    EXPECT_NEAR(got, r.F, 2e-13 * r.F) << "relative " << (got - r.F) / r.F;
   }
 }
 
@@ -81,7 +81,7 @@ TEST(NoncentralF, PowerOfFTestsMatchesTheReferenceTable) {
   for (const NoncentralPowerRow& r : kNoncentralPowerRows) {
     SCOPED_TRACE(name(r.df1, r.df2, r.lambda, r.alpha));
     const double got = NoncentralFDistribution(r.df1, r.df2, r.lambda).power(r.alpha);
-    EXPECT_NEAR(got, r.power, 1e-12 * r.power) << "relative " << (got - r.power) / r.power;
+    EXPECT_NEAR(got, r.power, 1e-13 * r.power) << "relative " << (got - r.power) / r.power;
   }
 }
 
@@ -279,6 +279,8 @@ TEST(NoncentralF, LowerTailsHeldByTheFirstTerm) {
       {1e-300, 1e10, 1e8, 1e-300, true},
       {2.6008325041936741e-275, 1.0892651254528796e-242, 41.873774510994188, 2.6014619196412096e+32, false},
       {3.9387934909416369e-79, 1.3616573938155165e-133, 306.58365241817887, 1.730217625721695e-56, false},
+      {6.8386964426069348e-240, 9.6430471608445251e-122, 167.62922268871893, 1.9454554552770646e+118, false},
+      {1.4937472928850433e-291, 2.1328591401134144e-122, 0.016501867578561896, 3.7326841955017311e+291, false},
   };
   CallWatchdog watchdog("lower tails held by the first term");
   for (const Case& c : cases) {
