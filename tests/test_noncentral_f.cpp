@@ -365,9 +365,14 @@ TEST(NoncentralFProperties, RandomInputsOverTheWholeRange) {
       // The central tails are taken at ln F_j = ln F - ln(1 + j/a), whose
       // rounding, about eps ln(1 + j/a), reaches 1e-13 where df1 is tiny
       // (ln(1 + 1/a) = 690 at df1 = 1e-300): the doubt of every tail widens by
-      // it as by ln F itself.
+      // it as by ln F itself. And a tail's logarithm carries about
+      // eps |ln T_j| absolute from the central tail at its anchor (3e-13 of
+      // a tail of 1e-260 where the walk is anchored 70 nats below its largest
+      // term), which the reference table's tolerance holds for tails to
+      // 1e-300 only on its own degrees of freedom.
       const double shift = std::log1p((0.5 * lambda + 1.0) / (0.5 * df1));
-      const double slack = 1e-13 + 1e-15 * shift;
+      const double logSize = std::fmax(std::fabs(std::fmin(l.lower, l.upper)), 1.0);
+      const double slack = 1e-13 + 1e-15 * (shift + std::fmin(logSize, 800.0));
       EXPECT_LE(t.lower, t2.lower * (1 + slack));
       EXPECT_GE(t.upper * (1 + slack), t2.upper);
       EXPECT_LE(t.upper, tMore.upper * (1 + 1e-12) + 1e-300);  // more noncentrality, a larger upper tail
