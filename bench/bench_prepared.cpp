@@ -97,8 +97,10 @@ void registerAll() {
     registerPerElement(pairName("boost_quantile", df1, df2), in.targets,
                        [b](double t) { return boost::math::quantile(b, t); });
   }
-  // The prepared calls alone over the whole spread; each quantile target is
-  // solved as the lower or the upper one, as its F was drawn.
+  // The prepared calls alone over the whole spread: tails one by one, and the
+  // quantiles through the span overloads (the lower targets in one call, the
+  // upper ones in another, as their F were drawn), where a quantile above
+  // 8.9e307 is +inf rather than an exception; per element.
   static std::vector<morvith::PreparedFDistribution> spread;
   spread.reserve(std::size(kSpread) * std::size(kSpread));
   for (double df1 : kSpread)
@@ -106,14 +108,25 @@ void registerAll() {
       const Inputs in = inputsFor(df1, df2);
       spread.emplace_back(df1, df2);
       const morvith::PreparedFDistribution* p = &spread.back();
-      std::vector<double> signedTargets;  // negative: an upper target
-      for (std::size_t i = 0; i < in.targets.size(); ++i)
-        signedTargets.push_back(in.upper[i] ? -in.targets[i] : in.targets[i]);
+      std::vector<double> lower, upper;
+      for (std::size_t i = 0; i < in.targets.size(); ++i) (in.upper[i] ? upper : lower).push_back(in.targets[i]);
       registerTimed(pairName("spread_setup", df1, df2),
                     [df1, df2] { return morvith::PreparedFDistribution(df1, df2).panels(); });
       registerPerElement(pairName("spread_upperTail", df1, df2), in.F, [p](double x) { return p->upperTail(x); });
-      registerPerElement(pairName("spread_quantile", df1, df2), signedTargets,
-                         [p](double t) { return t < 0.0 ? p->upperQuantile(-t) : p->quantile(t); });
+      benchmark::RegisterBenchmark(pairName("spread_quantile", df1, df2).c_str(),
+                                   [p, lower, upper](benchmark::State& state) {
+                                     std::vector<double> outLower(lower.size()), outUpper(upper.size());
+                                     for (auto _ : state) {
+                                       p->quantile(lower, outLower);
+                                       p->upperQuantile(upper, outUpper);
+                                       benchmark::DoNotOptimize(outLower.data());
+                                       benchmark::DoNotOptimize(outUpper.data());
+                                     }
+                                     state.SetItemsProcessed(state.iterations() *
+                                                             static_cast<long>(lower.size() + upper.size()));
+                                   })
+          ->Unit(benchmark::kNanosecond)
+          ->MinTime(0.05);
     }
   // A million p-values of F statistics from one design, setup included.
   benchmark::RegisterBenchmark("million_pvalues/df1=3/df2=36", [](benchmark::State& state) {

@@ -134,10 +134,10 @@ inline double solveOnPanel(const std::array<double, kChebyshevPoints>& power,
 
 // The bounds of the table's construction. A table that needs more panels,
 // or a panel that stays above tolerance after that many shorter attempts,
-// is given up and FDistribution answers every call; neither is reached by
-// any degrees of freedom from 1e-300 to 1e10 with the defaults (the largest
-// table has tens of panels, and a panel needs a few attempts). Smaller
-// values only serve to check that path.
+// is given up and FDistribution answers every call. With the defaults
+// neither was reached over 3,000 random pairs from 1e-300 to 1e10 (at most 67
+// panels and 89 collocations a table; a panel needs a few attempts at most).
+// Smaller values only serve to check that path.
 struct PreparedTableLimits {
   std::size_t maxPanels = 4000;  // a table of at most 1.3 MB
   int maxAttempts = 30;          // 0.6^30: a panel 2e-7 of its first length
@@ -168,24 +168,30 @@ struct PreparedTableLimits {
 // forms of one stored value of H at the cut-off: the tail on the cut-off's
 // side is e^(H - ln Z) / a (or / b), the other its complement while that is
 // at least 1/64 (the flattest pairs, a df of 0.01 or less, whose median lies
-// beyond a cut-off, are answered this way on that stretch). Only tails below
-// 1e-300 and F beyond the table's clamp at 8.9e307 are left to FDistribution.
+// beyond a cut-off, are answered this way on that stretch). Left to
+// FDistribution are only tails below 1e-300, F above 8.9e307, a closed-form
+// tail's complement below 1/64 (degrees of freedom far below 0.01), and the
+// stretch between a table's 1e-300 end and its cut-off.
 //
-// Accuracy: within about 2e-13 relative of mpmath for tails down to 1e-300,
-// the far ends and the closed forms beyond them included (the panel's value
-// rounded to a double, half an ulp of |ln T| <= 690, is most of it), plus what
-// the rounding of F moves the tail by, about |d ln T / d ln F| (1 + |ln F|)
-// 1e-16; quantiles likewise, by Newton's method on the panel's polynomial
-// from the chord between its ends (detail::solveOnPanel). Cost, measured
-// over 144 pairs of degrees of freedom from 0.01 to 1e10 (README): a tail
-// tens of ns, a quantile about twice that, at most 1 % of the inputs with
-// tails down to 1e-300 falling back at any pair; the setup tens of single
-// FDistribution calls (10 to 60 panels, each one collocation or a few).
-// Storage: the table is heap memory owned by the object, 320 bytes a panel
-// (a few KB to 20 KB); copying copies it, moving moves it. A const object
-// keeps no other state: it may be used from many threads at once (the
+// Accuracy, against mpmath at 60 digits (tests/reference/
+// make_prepared_reference.py: tails of 1e-300 to 1e-30 and beyond the
+// cut-offs at 18 pairs): within 2e-14 relative where the rounding of
+// x = ln F to a double moves the tail by less than 3e-14, and within 3e-13
+// plus that rounding, 1.1e-16 |ln F| |d ln T / d ln F|, everywhere; quantiles
+// likewise, by Newton's method on the panel's polynomial from the chord
+// between its ends (detail::solveOnPanel). Cost, measured over 144 pairs of
+// degrees of freedom from 0.01 to 1e10 (README): a tail 11 to 34 ns (23 at
+// the median pair), a quantile 28 to 180 ns (101), none of the inputs with
+// tails down to 1e-300 left to FDistribution at the 23 pairs with a df of
+// 0.01; the setup 300 to 720 us, 50 to 120 single FDistribution calls (22 to
+// 38 panels, 28 to 51 collocations; at most 67 panels over random pairs from
+// 1e-300 to 1e10). Storage: the table is heap memory owned by the object,
+// 320 bytes a panel (7 to 13 KB); copying copies it, moving moves it. A const
+// object keeps no other state: it may be used from many threads at once (the
 // Chebyshev constants are built once, as a function static, which C++
-// initialises thread-safely).
+// initialises thread-safely). Where long double is no wider than double the
+// table carries H's double rounding (a few times 1e-13 in the far tails);
+// where it is software quad precision the setup is slower.
 //
 // Bulk calls (the span overloads) check the sizes before writing anything and
 // then never throw on an element: an upper or lower quantile above 8.9e307 is
@@ -284,8 +290,8 @@ class PreparedFDistribution {
 
   // Whether a call at this input is left to FDistribution (its quadrature,
   // tens of single calls' cost) rather than answered from the table or the
-  // closed forms: true only for F > 0 whose smaller tail is below 1e-300 or
-  // lies beyond the table's clamp at 8.9e307, and the targets of such tails.
+  // closed forms: true only for F > 0 in the cases the class comment lists
+  // (chiefly tails below 1e-300), and for the targets of such tails.
   bool tailFallsBack(double F) const {
     bool upper;
     double lnSmall;

@@ -183,6 +183,9 @@ TEST(PreparedFDistribution, TableSizeAndSetupWorkStayBounded) {
       {0.01, 0.01, 30, 40}, {0.01, 5, 36, 46},    {5, 0.01, 36, 46},  {1, 1, 36, 46},     {5, 10, 44, 58},
       {30, 30, 44, 58},     {30, 10, 46, 62},     {100, 1e4, 40, 54}, {1e4, 1e4, 36, 48}, {1e6, 1e6, 36, 48},
       {1e10, 1e10, 36, 48}, {1e10, 0.01, 32, 42}, {2, 1e8, 40, 54},
+      // Steep panels whose end nodes once sat an ulp off the calls' map: the
+      // panels shrank to nothing until the table was given up.
+      {1000, 1e-5, 32, 44}, {1000, 1e-20, 30, 40}, {1e-20, 1000, 30, 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(name(c.df1, c.df2, 0));
@@ -206,8 +209,10 @@ TEST(PreparedFDistribution, TableSizeAndSetupWorkStayBounded) {
   EXPECT_LE(most, 56);
 }
 
-// Inputs as the benchmark draws them: targets 1e-300^(u u), and F at those
-// tails through the library's quantiles (skipping those beyond the doubles).
+// Inputs as the benchmark draws them, targets 1e-300^(u u), and as many with
+// targets uniform on (0, 1/2] (the stretch between a flat pair's median and
+// its cut-off); F at those tails through the library's quantiles, skipping
+// those beyond the doubles.
 struct Draws {
   std::vector<double> F, targets;
   std::vector<bool> upper;
@@ -218,7 +223,7 @@ Draws drawsFor(double df1, double df2, int n, unsigned seed) {
   const FDistribution f(df1, df2);
   Draws d;
   for (int i = 0; i < n; ++i) {
-    const double target = std::exp(std::log(1e-300) * unit(rng) * unit(rng));
+    const double target = i % 2 == 0 ? std::exp(std::log(1e-300) * unit(rng) * unit(rng)) : 0.5 * (1.0 - unit(rng));
     const bool upper = unit(rng) < 0.5;
     d.targets.push_back(target);
     d.upper.push_back(upper);
