@@ -28,18 +28,13 @@ QLocale ungrouped() {
   return locale;
 }
 
-// The density of F and of ln F at any point, from H of the ln F quadrature
-// with the normalising integral computed once.
+// The density of F and that of ln F, and the ends of the body.
 class Density {
  public:
-  Density(double df1, double df2) : distribution(df1, df2), quadrature(df1, df2), lnZ(quadrature.total().log) {}
+  Density(double df1, double df2) : distribution(df1, df2) {}
 
-  double ofLnF(double u) const { return std::exp(quadrature.at(u).H - lnZ); }
-  double ofF(double x) const {
-    if (x <= 0.0) return distribution.pdf(0.0);
-    const double u = std::log(x);
-    return std::exp(quadrature.at(u).H - lnZ - u);
-  }
+  double ofLnF(double u) const { return std::exp(distribution.logPdf(std::exp(u)) + u); }
+  double ofF(double x) const { return distribution.pdf(std::max(x, 0.0)); }
   // The body's ends: the quantiles that leave kBodyTail on each side, cut at
   // the largest quantile a double holds.
   double bodyEnd(bool upper) const {
@@ -52,8 +47,6 @@ class Density {
 
  private:
   morvith::FDistribution distribution;
-  morvith::LogFQuadrature quadrature;
-  double lnZ;
 };
 
 struct Candidate {

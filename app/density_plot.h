@@ -41,7 +41,7 @@ struct DensityPlot {
 // tail out to 1e44). Where F lies outside the body but within twice its width,
 // the range is stretched to show it; farther out, F is marked at the edge and
 // said to lie beyond. Each area has about `points` samples of the density
-// (about 2 points + a few hundred density evaluations in all, and three
+// (at most three times 2 points + 2 density evaluations in all, and two
 // quantiles). Expects df1 >= 2, df2 > 0 and F > 0 within the library's range;
 // a body beyond the largest double is cut at it.
 DensityPlot densityPlot(double df1, double df2, double F, double upper, int points = 160);

@@ -1,4 +1,4 @@
-// The cost of the library's calls (cdf, upperTail, quantile, upperQuantile)
+// The cost of the library's calls (cdf, upperTail, pdf, quantile, upperQuantile)
 // over the reference table, a spread of inputs from every regime and the
 // slowest inputs found, with Boost.Math's F distribution (and its complements)
 // on the same inputs in the same binary; and of whole calculator presses.
@@ -96,6 +96,9 @@ void registerAll() {
     registerTimed(rowName("boost_upperTail", p), [p] {
       return boost::math::cdf(boost::math::complement(fisher_f_distribution<double>(p.df1, p.df2), p.x));
     });
+    registerTimed(rowName("pdf", p), [p] { return morvith::FDistribution(p.df1, p.df2).pdf(p.x); });
+    registerTimed(rowName("boost_pdf", p),
+                  [p] { return boost::math::pdf(fisher_f_distribution<double>(p.df1, p.df2), p.x); });
   }
   for (const Point& p : quantilePoints()) {
     registerTimed(rowName("quantile", p), [p] { return morvith::FDistribution(p.df1, p.df2).quantile(p.x); });

@@ -38,7 +38,7 @@ class QuantileOverflow : public Exception {
 // normal double; quantile and upperQuantile to about 1e-13 relative for
 // targets down to 1e-300, divided by |d ln P / d ln F| at the answer where the
 // tail changes slowly with F (as for df2 near 0.001 and F near 1e300).
-// Cost: cdf, upperTail and pdf at most about 250 density evaluations; each
+// Cost: pdf one density evaluation; cdf and upperTail at most about 250; each
 // quantile both tails at its start and then one tail per Newton-Halley step,
 // two to five steps as a rule (about 300 evaluations at the median, at most
 // about 1,600 over the whole range). Nothing is allocated, nothing is kept
@@ -58,14 +58,29 @@ class BasicFDistribution {
   BasicFDistribution(double vdf1, double vdf2)
       : df1(checked(vdf1, "df1")), df2(checked(vdf2, "df2")), tails_(df1, df2) {}
 
-  // The density at F. Returns 0 for F < 0 or F = +inf and NaN for NaN; at
-  // F = 0 it is +inf for df1 < 2, 1 for df1 = 2 and 0 for df1 > 2.
+  // The density at F, in closed form: e^(H(ln F) - ln Z) / F with H the
+  // quadrature's log-integrand and ln Z its whole integral from Stirling's
+  // remainder (log_f_quadrature.h), one density evaluation and a few
+  // logarithms. Returns 0 for F < 0 or F = +inf and NaN for NaN; at F = 0 it
+  // is +inf for df1 < 2, 1 for df1 = 2 and 0 for df1 > 2.
   double pdf(double F) const {
     if (std::isnan(F)) return F;
     if (F < 0.0 || F == kInf) return 0.0;
     if (F == 0.0) return df1 < 2.0 ? kInf : (df1 == 2.0 ? 1.0 : 0.0);
+    return std::exp(logPdf(F));
+  }
+
+  // The natural logarithm of the density: finite for every finite F > 0,
+  // where the density itself underflows too; -inf for F < 0 or F = +inf, NaN
+  // for NaN, and at F = 0 the logarithm of pdf(0). Within about
+  // 4e-16 (4 + |ln F|) max(1, |H'|) absolute, H' being H's slope at ln F
+  // (at most max(df1, df2) / 2): ln F's rounding moves H by H' ulps of it.
+  double logPdf(double F) const {
+    if (std::isnan(F)) return F;
+    if (F < 0.0 || F == kInf) return -kInf;
+    if (F == 0.0) return std::log(pdf(0.0));
     const double x = std::log(F);
-    return std::exp(tails_.at(x).H - tails_.total().log - x);
+    return tails_.at(x).H - detail::logWholeIntegral(tails_.a, tails_.b) - x;
   }
 
   // P(X <= F): 0 for F <= 0, 1 for F = +inf, NaN for NaN.
@@ -83,8 +98,8 @@ class BasicFDistribution {
   }
 
   // The natural logarithms of P(X <= F) and P(X > F): finite for every F > 0,
-  // however small the tail (ln P(X > 1e200) for (5, 10) is -2297.6, a tail of
-  // 3.75e-998). Within about 1e-13 absolute where the tail is at least 1e-300,
+  // however small the tail (ln P(X > 1e200) for (5, 10) is -2296.657, a tail
+  // of 3.75e-998). Within about 1e-13 absolute where the tail is at least 1e-300,
   // as the tails are, and about 1e-15 relative below (the tail's relative
   // error, carried into the logarithm). logCdf: -inf for F <= 0, 0 for
   // F = +inf; logUpperTail: 0 for F <= 0, -inf for F = +inf; NaN for NaN.

@@ -52,8 +52,37 @@ TEST(FDistribution, BothTailsAndTheDensityMatchTheReferenceTable) {
     }
     if (r.density >= std::numeric_limits<double>::min() && r.density < 1e300) {
       expectRelative(f.pdf(r.F), r.density, 1e-13 + 4e-16 * std::fabs(std::log(r.F)) * (r.df1 + r.df2), "density");
+      EXPECT_NEAR(f.logPdf(r.F), std::log(r.density),
+                  1e-13 + 4e-16 * std::fabs(std::log(r.F)) * (r.df1 + r.df2) * std::max(1.0, std::fabs(std::log(r.F))))
+          << "log density";
     }
   }
+}
+
+// The log-density where the density itself is beyond the doubles, and its
+// edges. mpmath at 40 digits, from log-gamma.
+TEST(FDistribution, LogDensityBeyondTheDoubles) {
+  struct Case {
+    double df1, df2, F, logDensity, tol;  // tol absolute: the header's bound
+  };
+  const Case cases[] = {
+      {5, 10, 1e200, -2755.5647481541172, 1e-12},
+      {2, 2, 1e-300, 0.0, 3e-13},  // 4e-16 (4 + |ln F|) max(1, |H'|), H' = -1
+      {1e6, 1e6, 2, -58886.91530605707, 1e-9},
+      {0.5, 3, 1e-250, 430.03512366099323, 1e-12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.F);
+    const morvith::FDistribution f(c.df1, c.df2);
+    EXPECT_NEAR(f.logPdf(c.F), c.logDensity, c.tol);
+    EXPECT_EQ(f.pdf(c.F), std::exp(f.logPdf(c.F)));
+  }
+  const morvith::FDistribution d(5, 10);
+  EXPECT_EQ(d.logPdf(-1.0), -kInf);
+  EXPECT_EQ(d.logPdf(kInf), -kInf);
+  EXPECT_EQ(d.logPdf(0.0), -kInf);
+  EXPECT_EQ(morvith::FDistribution(2, 7).logPdf(0.0), 0.0);
+  EXPECT_TRUE(std::isnan(d.logPdf(kNaN)));
 }
 
 TEST(FDistribution, QuantilesMatchTheReferenceTable) {
