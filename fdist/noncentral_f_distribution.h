@@ -107,16 +107,20 @@ inline double logPoisson(double j, double mu) {
 // Cost: every loop has a bound from its mathematics (written where it stands)
 // past which it raises Exception naming the call and its input, which no input
 // is known to reach. The work behind a tail: one central tail integral (at
-// most about 250 density evaluations) at the mode and at most two more where
-// the sum is anchored again (nine restarts at most), a peak search of at most
-// 64 doublings and 120 ternary steps on closed-form estimates, and a walk of
-// terms about 13 sqrt(j) long around the largest term at index j (below
-// 60 + 12 sqrt(mu) by subtractions); the density the same walk and no
-// integral; a quantile at most 100 tails and densities (3 to 8 as a rule,
-// and one at an edge decides an answer of 0 or QuantileOverflow); the
-// noncentrality finder at most 200 steps (4 to 13 measured). Measured: about
-// 4.5 us a tail and 1.2 us a density at the median of a spread of
-// power-analysis inputs, 30 us at lambda = 1e4; over 3,000,000 random calls
+// most about 250 density evaluations) at the mode, one more where the sum is
+// anchored again near its largest term (and one for each of at most eight
+// restarts, and one for j = 0 where a + b < 1), a peak search of at most 64
+// doublings and 120 ternary steps on closed-form estimates, and a walk of
+// terms from about 44 nats below the largest term, at index j, to 39 nats
+// beyond it: about 20 sqrt(j) terms, since the Poisson weights alone bend
+// ln w_j by 1/j (below 60 + 12 sqrt(mu) by subtractions); the density the
+// same walk and no integral; a quantile at most 100 tails and densities (a
+// few as a rule, and one at an edge of the doubles decides an answer of 0 or
+// QuantileOverflow); the noncentrality finder at most 200 steps (2 to 13
+// measured). Measured: about
+// 3.6 us a tail, 0.8 us a density and 20 us a quantile at the median of the
+// reference rows and a spread of power-analysis inputs, 28 us for a tail at
+// lambda = 1e4 (bench/bench_noncentral.cpp); over 3,000,000 random calls
 // across the whole accepted range (tests/test_noncentral_f.cpp, lambda to
 // 1e8, F from 1e-300 to 1e300) no call took more than SLOWEST ms in an
 // optimised build, far inside the 100 ms that every call answers within.

@@ -1,8 +1,10 @@
 // NoncentralFDistribution: the mpmath reference table (both tails, density,
-// quantiles, powers of F tests), lambda = 0 and tiny lambda against the central
-// distribution, round trips of the quantiles and the noncentrality finder, the
-// edges of the domain and the closed-form moments; and a property harness over
-// random inputs.
+// quantiles, powers of F tests down to alpha = 1e-20, the noncentrality
+// finder), lambda = 0 and tiny lambda against the central distribution, lower
+// tails held by their first term (z near underflow, tiny degrees of freedom)
+// against a closed form, round trips of the quantiles and the noncentrality
+// finder, the edges of the domain and the closed-form moments; and a property
+// harness over the whole accepted range with every call under the watchdog.
 #include <gtest/gtest.h>
 
 #include <algorithm>
