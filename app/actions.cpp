@@ -10,12 +10,6 @@ namespace Varnholt {
 
 namespace {
 
-QLocale ungroupedLocale() {
-  QLocale locale;
-  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-  return locale;
-}
-
 QString formatTail(double value, double logValue) {
   return value >= std::numeric_limits<double>::min() ? formatScientific(value) : formatScientificFromLog(logValue);
 }

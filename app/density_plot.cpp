@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 
+#include "app/field_text.h"
 #include "fdist/f_distribution.h"
 
 namespace Varnholt {
@@ -21,12 +22,6 @@ constexpr double kFilledShare = 0.25;    // ... and must be so over this share o
 constexpr double kLargestQuantile = 8.9e307;
 
 enum class Axis { LinearFromZero, LinearBody, Logarithmic };
-
-QLocale ungrouped() {
-  QLocale locale;
-  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-  return locale;
-}
 
 // The density of F and that of ln F, and the ends of the body.
 class Density {
@@ -116,7 +111,7 @@ double powerOfTen(int e) { return e >= 0 ? std::pow(10.0, e) : 1.0 / std::pow(10
 QList<AxisTick> roundTicks(double lo, double hi, int most) {
   QList<AxisTick> ticks;
   if (!(hi > lo) || most < 1) return ticks;
-  const QLocale locale = ungrouped();
+  const QLocale locale = ungroupedLocale();
   // The smallest step of 1, 2 or 5 times a power of ten that leaves at most
   // `most` ticks.
   int exponent = static_cast<int>(std::floor(std::log10((hi - lo) / most)));
@@ -142,7 +137,7 @@ QList<AxisTick> roundTicks(double lo, double hi, int most) {
 QList<AxisTick> logTicks(double lnLo, double lnHi, int most) {
   QList<AxisTick> ticks;
   if (!(lnHi > lnLo) || most < 1) return ticks;
-  const QLocale locale = ungrouped();
+  const QLocale locale = ungroupedLocale();
   const double decLo = lnLo / std::numbers::ln10, decHi = lnHi / std::numbers::ln10;
   auto label = [&](double F) {
     return F >= 1e-4 && F < 1e6 ? locale.toString(F, 'g', QLocale::FloatingPointShortest)

@@ -61,22 +61,18 @@ double readField(const QString& field, const QString& text) {
   return value;
 }
 
-namespace {
-
-QLocale ungrouped(QLocale::NumberOptions extra = {}) {
+QLocale ungroupedLocale(QLocale::NumberOptions extra) {
   QLocale locale;
   locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator | extra);
   return locale;
 }
 
-}  // namespace
+QString formatResult(double value) { return ungroupedLocale().toString(value, 'f', 5); }
 
-QString formatResult(double value) { return ungrouped().toString(value, 'f', 5); }
-
-QString formatScientific(double value) { return ungrouped().toString(value, 'e', 4); }
+QString formatScientific(double value) { return ungroupedLocale().toString(value, 'e', 4); }
 
 QString formatSignificant(double value) {
-  return ungrouped(QLocale::IncludeTrailingZeroesAfterDot).toString(value, 'g', 10);
+  return ungroupedLocale(QLocale::IncludeTrailingZeroesAfterDot).toString(value, 'g', 10);
 }
 
 QString formatScientificFromLog(double lnValue) {
@@ -86,7 +82,7 @@ QString formatScientificFromLog(double lnValue) {
     const double log10Value = lnValue / std::log(10.0);
     const double power = std::floor(log10Value);
     if (std::isfinite(power)) {
-      const QLocale locale = ungrouped();
+      const QLocale locale = ungroupedLocale();
       const QString mantissa = locale.toString(std::pow(10.0, log10Value - power), 'e', 4);  // "3.7538e+00"
       const qsizetype marker = std::max(mantissa.lastIndexOf(QLatin1Char('e')), mantissa.lastIndexOf(QLatin1Char('E')));
       bool ok = false;

@@ -3,6 +3,7 @@
 // another with QLocale::setDefault).
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 #include "fdist/exception.h"
@@ -32,6 +33,11 @@ class FormatException : public Exception {
 // locale that writes 3,5), the message says which separator this locale
 // writes: "... \"3.5\". This locale writes decimals with a comma, as in 3,5."
 double readField(const QString& field, const QString& text);
+
+// The default locale with digit grouping turned off (and any extra number
+// options): every number the calculator writes goes through it, so that
+// 999999 never reads "999,999".
+QLocale ungroupedLocale(QLocale::NumberOptions extra = {});
 
 // Fixed point with exactly five decimals, the locale's decimal separator and
 // minus sign, and no digit grouping: 999999 gives "999999.00000".

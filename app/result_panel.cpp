@@ -18,6 +18,7 @@
 
 #include "app/actions.h"
 #include "app/density_plot.h"
+#include "app/field_text.h"
 #include "app/native_window.h"
 
 namespace Varnholt {
@@ -47,8 +48,7 @@ QAreaSeries* area(const QList<QPointF>& points, const QString& name, const QColo
 }
 
 QString plain(double v) {
-  QLocale locale;
-  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+  const QLocale locale = ungroupedLocale();
   return v >= 0.01 && v < 1e5 ? locale.toString(v, 'f', 2) : locale.toString(v, 'g', 4);
 }
 
