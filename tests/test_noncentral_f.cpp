@@ -50,7 +50,7 @@ TEST(NoncentralF, BothTailsAndTheDensityMatchTheReferenceTable) {
     EXPECT_EQ(t.upper, d.upperTail(r.F));
     EXPECT_NEAR(t.lower + t.upper, 1.0, 3e-16);
     for (auto [got, want, what] : {std::tuple{t.lower, r.P, "lower tail"}, std::tuple{t.upper, r.Q, "upper tail"}}) {
-      if (want < 1e-300) continue;
+      if (want < 1e-305) continue;  // the rows' tails of 1e-300 lie a few ulps either side of it
       const double sensitivity = tailSensitivity(std::log(r.density), r.F, want);
       const double tol = std::max(std::fabs(std::log(r.F)) <= 10.0 ? 3e-14 : 3e-13, 3 * kEps * sensitivity);
       const double relative = std::fabs(got - want) / want;
