@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Per-element times of R's and SciPy's vectorised F distribution (pf/qf,
-# f.sf/f.isf) on the inputs bench_prepared uses: a million upper tails and a
+# f.sf/f.ppf; f.isf only makes the inputs) on the inputs bench_prepared uses: a million upper tails and a
 # million quantiles at each pair of degrees of freedom, tails from 1 down to
 # 1e-300. Each peer runs only where it is installed; this reports figures, it
 # checks nothing.

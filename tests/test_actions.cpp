@@ -1,5 +1,9 @@
-// The F -> p calculation from the fields' texts: results, the order of the
-// checks and their messages, and the locale's number conventions.
+// The two calculations from the fields' texts, without the window: F -> p and
+// p -> F results, the order of the checks and their messages (with the hint
+// for the other decimal separator), hostile texts, the typed complement of p,
+// far tails written from their logarithm, the answer lines, the report and
+// critical-value lines and what Copy takes, the locale's number conventions,
+// and the rule that picks each press's method.
 #include <gtest/gtest.h>
 
 #include <QLocale>

@@ -1,7 +1,7 @@
 // The window: layout at the measured cell, focus order, keys, both buttons with
 // good and bad input (the error box is read and closed from a timer), the
 // result panel with its plot, Copy and menu, the panel through minimise and
-// restore, and the close button ending the display.
+// restore, and the close button ending the display as main runs it.
 #include <QApplication>
 #include <QAreaSeries>
 #include <QChart>
@@ -494,11 +494,21 @@ class TestForm1 : public QObject {
     QCOMPARE(F->cursorPosition(), 0);
   }
 
-  void closeEndsTheModalDisplay() {
-    form->hide();
-    QTimer::singleShot(0, this, [this] { child<QPushButton>("buttonClose")->click(); });
-    form->exec();
+  // main shows the window and runs the application until its last window
+  // closes: "close" closes it (the panel, a tool window, does not count), and
+  // with a panel showing too.
+  void closeEndsTheDisplay() {
+    type("textBoxDF1", "5");
+    type("textBoxDF2", "10");
+    type("textBoxF", "3.5");
+    QString box;
+    clickAndReadBox("buttonP", box);
+    QVERIFY(panel()->isVisible());
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    QTest::mouseClick(child<QPushButton>("buttonClose"), Qt::LeftButton);
     QVERIFY(!form->isVisible());
+    QVERIFY(!panel()->isVisible());
+    QCOMPARE(lastClosed.count(), 1);
   }
 };
 

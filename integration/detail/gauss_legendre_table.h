@@ -1,5 +1,7 @@
-// The 9-point Gauss-Legendre rule on [-1, 1], shared by every integrator of the
-// library. Use the integrators in adaptive_gl.h rather than this table directly.
+// The 9-point Gauss-Legendre rule on [-1, 1], shared by the adaptive
+// integrators (refinement.h); the fixed 24-point rule of the ln F quadrature
+// has its own table (gauss_legendre_24_table.h). Use the integrators in
+// adaptive_gl.h rather than this table directly.
 #pragma once
 
 #include <array>
