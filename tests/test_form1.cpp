@@ -504,11 +504,14 @@ class TestForm1 : public QObject {
     QString box;
     clickAndReadBox("buttonP", box);
     QVERIFY(panel()->isVisible());
-    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
-    QTest::mouseClick(child<QPushButton>("buttonClose"), Qt::LeftButton);
+    QTimer::singleShot(0, this, [this] { QTest::mouseClick(child<QPushButton>("buttonClose"), Qt::LeftButton); });
+    QTimer stuck;  // ends the loop with 1 if closing the window did not
+    stuck.setSingleShot(true);
+    connect(&stuck, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    stuck.start(10000);
+    QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!form->isVisible());
     QVERIFY(!panel()->isVisible());
-    QCOMPARE(lastClosed.count(), 1);
   }
 };
 
