@@ -189,8 +189,6 @@ void ResultPanel::withdraw() {
   if (testAttribute(Qt::WA_WState_Created)) destroy();
 }
 
-QString ResultPanel::clipboardText() const { return copied; }
-
 bool ResultPanel::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate && parentWidget() && parentWidget()->isVisible())
     parentWidget()->activateWindow();

@@ -39,12 +39,7 @@ class ResultPanel : public QWidget {
   QSize naturalSize() const;
   QSize smallestSize() const;
 
-  // What Copy puts on the clipboard.
-  QString clipboardText() const;
-
   QChartView* chartView() const { return plot; }
-  // The answer lines' context menu, as a right-click opens it.
-  QMenu* answerMenu() const { return menu; }
 
   static constexpr QSize kNaturalPlot{340, 230};
   static constexpr QSize kSmallestPlot{260, 180};
