@@ -259,7 +259,9 @@ class NoncentralFDistribution {
         l = next;
       }
     } catch (const LoopBound& e) {
-      throw Exception(std::string("findNoncentrality: ") + e.what);
+      char where[200];
+      std::snprintf(where, sizeof where, "findNoncentrality(%.17g, %.17g, %.17g, %.17g): ", df1, df2, F, q);
+      throw Exception(where + std::string(e.what));
     }
     throw Exception("The noncentrality search did not converge.");
   }
