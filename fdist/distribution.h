@@ -7,21 +7,16 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <string>
 
+#include "fdist/detail/limits.h"
+#include "fdist/detail/stirling.h"
 #include "fdist/exception.h"
 #include "fdist/log_f_quadrature.h"
+#include "fdist/tails.h"
 
 namespace morvith {
-
-// Raised by the quantiles when F would exceed half the largest double.
-class QuantileOverflow : public Exception {
- public:
-  QuantileOverflow()
-      : Exception(
-            "The F value for this p is larger than 8.9e307, the largest quantile "
-            "the calculator can find.") {}
-};
 
 // The F distribution with df1 numerator and df2 denominator degrees of freedom,
 // each from 1e-300 to 1e10. The constructor settles the domain: it raises
@@ -150,7 +145,6 @@ class BasicFDistribution {
 
  private:
   static constexpr double kInf = std::numeric_limits<double>::infinity();
-  static constexpr double kPi = 3.141592653589793;
 
   using Quadrature = BasicLogFQuadrature<Counter>;
   using LogValue = detail::LogValue;
@@ -188,7 +182,7 @@ class BasicFDistribution {
     // exponential tails 1/a + 1/b where those are longer; the first step then
     // integrates both tails at the start, which gives Z itself.
     const double a = tails_.a, b = tails_.b;
-    double lnZ = std::log(std::max(std::sqrt(2.0 * kPi * (a + b) / (a * b)), 1.0 / a + 1.0 / b));
+    double lnZ = std::log(std::max(std::sqrt(2.0 * std::numbers::pi * (a + b) / (a * b)), 1.0 / a + 1.0 / b));
     double x = 0.0;
     // Near the median the mode is as good a start as any; further out the
     // closed form is close.
@@ -225,11 +219,8 @@ class BasicFDistribution {
   }
 
   static constexpr int kMaxSteps = 60;
-  static constexpr double kLogLargestQuantile = 709.0895657128241;  // ln(DBL_MAX / 2)
-  // Iterates stay in [-kLimit, kLimit]: e^x is 0 or overflows well inside it,
-  // and beyond it H and ln T would be too large to leave their difference any
-  // digits.
-  static constexpr double kLimit = 2000.0;
+  static constexpr double kLogLargestQuantile = detail::kLogLargestQuantile;
+  static constexpr double kLimit = detail::kLogIterateLimit;
 };
 
 using FDistribution = BasicFDistribution<>;

@@ -1,6 +1,7 @@
-// The calculator's error: one message text, raised by the checks of the F
-// distribution, the root finder and the two calculations, and shown in the
-// error box as toString().
+// The library's errors: Exception, one message text, raised by the checks of
+// the F distributions, the root finder and the calculator's two calculations
+// and shown in its error box as toString(); and QuantileOverflow, a quantile
+// beyond the doubles.
 #pragma once
 
 #include <exception>
@@ -23,6 +24,15 @@ class Exception : public std::exception {
 
  private:
   std::string message_;
+};
+
+// Raised by the quantiles when F would exceed half the largest double.
+class QuantileOverflow : public Exception {
+ public:
+  QuantileOverflow()
+      : Exception(
+            "The F value for this p is larger than 8.9e307, the largest quantile "
+            "the calculator can find.") {}
 };
 
 }  // namespace morvith

@@ -19,3 +19,4 @@
 #include "fdist/noncentral_f_distribution.h"
 #include "fdist/prepared_f_distribution.h"
 #include "fdist/quantile.h"
+#include "fdist/tails.h"

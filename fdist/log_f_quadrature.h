@@ -7,63 +7,14 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "fdist/detail/log_value.h"
+#include "fdist/detail/stirling.h"
+#include "fdist/tails.h"
 #include "integration/fixed_gl.h"
 
 namespace morvith {
-
-// Both tails at one point, each to full relative accuracy.
-struct Tails {
-  double lower;  // P(X <= F)
-  double upper;  // P(X > F)
-};
-
-// The natural logarithms of both tails at one point, finite where the tails
-// themselves are below the smallest double.
-struct LogTails {
-  double lower;  // ln P(X <= F)
-  double upper;  // ln P(X > F)
-};
-
-namespace detail {
-
-// ln Gamma(x) - ((x - 1/2) ln x - x + ln(2 pi) / 2), Stirling's remainder, for
-// x > 0: a six-term series from 15 on (below 3e-16 absolute there), log-gamma
-// less the rest below, where every term is small (at most about 690 for
-// x = 5e-301).
-inline double stirlingRemainder(double x) {
-  if (x >= 15.0) {
-    const double r = 1.0 / x, r2 = r * r;
-    return r * (1.0 / 12 -
-                r2 * (1.0 / 360 - r2 * (1.0 / 1260 - r2 * (1.0 / 1680 - r2 * (1.0 / 1188 - r2 * 691.0 / 360360)))));
-  }
-  return std::lgamma(x) - (x - 0.5) * std::log(x) + x - 0.5 * std::log(6.283185307179586);
-}
-
-// ln Z, the whole integral of e^H for half degrees of freedom a and b (H as
-// LogFQuadrature has it, 0 at its mode): Z = B(a, b) (a+b)^(a+b) / (a^a b^b),
-// whose large parts cancel in closed form, leaving
-// ln Z = ln(2 pi (a+b) / (a b)) / 2 + r(a) + r(b) - r(a+b) with r Stirling's
-// remainder: to about 1e-15 absolute for any a, b from 5e-301 to 5e9, where
-// log-gamma itself would carry 1e-16 (a + b) ln(a + b).
-inline double logWholeIntegral(double a, double b) {
-  return 0.5 * (std::log(6.283185307179586) + std::log(a + b) - std::log(a) - std::log(b)) + stirlingRemainder(a) +
-         stirlingRemainder(b) - stirlingRemainder(a + b);
-}
-
-}  // namespace detail
-
-// How the quadrature reports its work. NoCount, the default, does nothing and
-// takes no space; EvaluationCount counts the density evaluations, so that tests
-// and benchmarks can hold the stated costs without timing anything.
-struct NoCount {
-  void operator()() const noexcept {}
-};
-struct EvaluationCount {
-  mutable long evaluations = 0;
-  void operator()() const noexcept { ++evaluations; }
-};
 
 // With a = df1/2, b = df2/2 and x = ln F, the density of ln F is C e^H(x) with
 //   H(x) = a L(y1) + b L(y2),  y1 = z/zs - 1,  y2 = w/ws - 1,
@@ -266,7 +217,7 @@ class BasicLogFQuadrature {
   // r = (|H'| + sqrt(H'^2 + 8 |H''| / pi)) / 2: exact for exponential tails,
   // within a few per cent for Gaussian ones; used to start searches.
   double tailRate(const Point& p) const {
-    return 0.5 * (std::fabs(p.D) + std::sqrt(p.D * p.D + 8.0 / kPi * curvature(p.D)));
+    return 0.5 * (std::fabs(p.D) + std::sqrt(p.D * p.D + 8.0 / std::numbers::pi * curvature(p.D)));
   }
 
   // The knee ln(b/a) and the cut-offs beyond which H is linear.
@@ -281,7 +232,6 @@ class BasicLogFQuadrature {
 
  private:
   static constexpr double kInf = std::numeric_limits<double>::infinity();
-  static constexpr double kPi = 3.141592653589793;
   // The panel bounds and the stop, justified by the table above.
   static constexpr double kMaxBend = 80.0;        // curvature times length squared
   static constexpr double kMaxFall = 40.0;        // of H over one panel
