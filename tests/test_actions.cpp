@@ -2,35 +2,17 @@
 // p -> F results, the order of the checks and their messages (with the hint
 // for the other decimal separator), hostile texts, the typed complement of p,
 // far tails written from their logarithm, the answer lines, the report and
-// critical-value lines and what Copy takes, the locale's number conventions,
-// and the rule that picks each press's method.
+// critical-value lines and what Copy takes, and the locale's number
+// conventions.
 #include <gtest/gtest.h>
 
 #include <QLocale>
 
 #include "app/actions.h"
-#include "app/press_method.h"
 #include "fdist/f_distribution.h"
+#include "locale_test.h"
 
 namespace {
-
-// Runs a test under a given default locale and restores the C locale after it.
-class ActionsTest : public ::testing::Test {
- protected:
-  void SetUp() override { QLocale::setDefault(QLocale::c()); }
-  void TearDown() override { QLocale::setDefault(QLocale::c()); }
-};
-
-// The full text of the error the calculation raises, or "" when it returns.
-template <class Action>
-std::string errorOf(Action action) {
-  try {
-    action();
-  } catch (const Varnholt::Exception& e) {
-    return e.toString();
-  }
-  return "";
-}
 
 struct Press {
   const char* df1;
@@ -55,7 +37,7 @@ void expectPresses(Action action, const Press (&presses)[N]) {
   }
 }
 
-TEST_F(ActionsTest, ComputeP) {
+TEST_F(LocaleTest, ComputeP) {
   const Press presses[] = {
       {"2", "2", "1", "0.50000", nullptr},
       {"2", "2", "3", "0.75000", nullptr},
@@ -80,7 +62,7 @@ TEST_F(ActionsTest, ComputeP) {
   expectPresses(Varnholt::computeP, presses);
 }
 
-TEST_F(ActionsTest, ComputeF) {
+TEST_F(LocaleTest, ComputeF) {
   const Press presses[] = {
       {"5", "10", "0.95", "3.32583", nullptr},
       {"10", "10", "0.95", "2.97824", nullptr},
@@ -115,7 +97,7 @@ TEST_F(ActionsTest, ComputeF) {
 
 // Texts that once crashed, froze or showed wrong digits: each gets a correct
 // value or a message, and quickly.
-TEST_F(ActionsTest, HostileTextsGetAValueOrAMessage) {
+TEST_F(LocaleTest, HostileTextsGetAValueOrAMessage) {
   const char* tooLarge1 = "Error: df1 > 1e10: degrees of freedom above 1e10 are not supported.";
   const char* tooLarge2 = "Error: df2 > 1e10: degrees of freedom above 1e10 are not supported.";
   const char* overflow =
@@ -166,7 +148,7 @@ TEST_F(ActionsTest, HostileTextsGetAValueOrAMessage) {
   expectPresses(Varnholt::computeF, fPresses);
 }
 
-TEST_F(ActionsTest, QuantilesTooLargeForFiveDecimalsAreRightTo1e12Relative) {
+TEST_F(LocaleTest, QuantilesTooLargeForFiveDecimalsAreRightTo1e12Relative) {
   // F = 1/(1 - p) - 1 for df 2, 2, with 1 - p = 1e-16 from the typed digits;
   // beyond 1e10 a double holds fewer than five decimals.
   const double got = Varnholt::computeF("2", "2", "0.9999999999999999").toDouble();
@@ -174,7 +156,7 @@ TEST_F(ActionsTest, QuantilesTooLargeForFiveDecimalsAreRightTo1e12Relative) {
   EXPECT_NEAR(got, want, 1e-12 * want);
 }
 
-TEST_F(ActionsTest, PTypedNearOneIsSolvedForItsTypedComplement) {
+TEST_F(LocaleTest, PTypedNearOneIsSolvedForItsTypedComplement) {
   // mpmath: the F with P(X > F) = 1e-12 exactly for (5, 10) is 819.53957; the
   // double nearest 0.999999999999 would give 819.54321.
   struct Case {
@@ -197,42 +179,7 @@ TEST_F(ActionsTest, PTypedNearOneIsSolvedForItsTypedComplement) {
   }
 }
 
-TEST_F(ActionsTest, ComplementOfTheTypedDecimal) {
-  // Exact decimal complements, each the double nearest its value.
-  struct Case {
-    const char* text;
-    double want;
-  };
-  const Case cases[] = {
-      {"0.999999999999", 1e-12},
-      {"0.75", 0.25},
-      {" 0.9 ", 0.1},
-      {".99", 0.01},
-      {"+0.999", 1e-3},
-      {"99.9e-2", 1e-3},
-      {"0.95e0", 0.05},
-      {"0.9999999999999997", 3e-16},
-      {"0.123456789", 0.876543211},
-      // A trailing zero carries the added one through: 09 + 1 = 10.
-      {"0.90", 0.1},
-      {"0.950", 0.05},
-      {"0.9990", 1e-3},
-      {"0.99900", 1e-3},
-      {"0.5000000", 0.5},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    const double value = QLocale::c().toDouble(QString::fromLatin1(c.text).trimmed());
-    EXPECT_EQ(Varnholt::complementOfTyped(QString::fromLatin1(c.text), value), c.want);
-  }
-  // Not a plain decimal below 1: 1 - value.
-  EXPECT_EQ(Varnholt::complementOfTyped(QStringLiteral("1.5"), 1.5), -0.5);
-  // In a comma locale, with the comma.
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  EXPECT_EQ(Varnholt::complementOfTyped(QStringLiteral("0,90"), 0.9), 0.1);
-}
-
-TEST_F(ActionsTest, TypedPWithTrailingZerosGivesTheQuantileOfItsValue) {
+TEST_F(LocaleTest, TypedPWithTrailingZerosGivesTheQuantileOfItsValue) {
   // mpmath: the 0.9, 0.95 and 0.999 quantiles of F(5, 10).
   struct Case {
     const char* p;
@@ -248,7 +195,7 @@ TEST_F(ActionsTest, TypedPWithTrailingZerosGivesTheQuantileOfItsValue) {
   }
 }
 
-TEST_F(ActionsTest, TailsBelowTheSmallestDoubleAreWrittenFromTheirLogarithm) {
+TEST_F(LocaleTest, TailsBelowTheSmallestDoubleAreWrittenFromTheirLogarithm) {
   // mpmath: P(X > 1e200) for (5, 10) is 3.75375e-998.
   const Varnholt::PressResult r = Varnholt::pressP("5", "10", "1e200");
   EXPECT_EQ(r.detail.toStdString(), "P(X > F) = 3.7538e-998\nP(X <= F) = 1.000000000");
@@ -274,7 +221,7 @@ TEST_F(ActionsTest, TailsBelowTheSmallestDoubleAreWrittenFromTheirLogarithm) {
   EXPECT_EQ(Varnholt::formatScientificFromLog(-740.0).toStdString(), "4.1887e-322");  // e^-740
 }
 
-TEST_F(ActionsTest, ReportLine) {
+TEST_F(LocaleTest, ReportLine) {
   struct Case {
     const char* locale;
     double df1, df2, F, upper;
@@ -308,7 +255,7 @@ TEST_F(ActionsTest, ReportLine) {
 
 // What Copy takes after each press: the answer with the distribution named
 // and what was solved, and the line for a report.
-TEST_F(ActionsTest, CopiedTexts) {
+TEST_F(LocaleTest, CopiedTexts) {
   struct Case {
     const char* locale;
     bool quantile;
@@ -354,7 +301,7 @@ TEST_F(ActionsTest, CopiedTexts) {
 }
 
 // A number typed with the other decimal separator is named as such.
-TEST_F(ActionsTest, OtherDecimalSeparatorGetsAHint) {
+TEST_F(LocaleTest, OtherDecimalSeparatorGetsAHint) {
   struct Case {
     const char* locale;
     const char* F;
@@ -383,7 +330,7 @@ TEST_F(ActionsTest, OtherDecimalSeparatorGetsAHint) {
   }
 }
 
-TEST_F(ActionsTest, CommaLocaleReadsAndWritesTheComma) {
+TEST_F(LocaleTest, CommaLocaleReadsAndWritesTheComma) {
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   EXPECT_EQ(Varnholt::computeP("2", "2", "1").toStdString(), "0,50000");
   EXPECT_EQ(Varnholt::computeF("10", "10", "0,5").toStdString(), "1,00000");
@@ -394,22 +341,8 @@ TEST_F(ActionsTest, CommaLocaleReadsAndWritesTheComma) {
             "Input error: The F field does not hold a number: \"1.000,5\".");
 }
 
-TEST_F(ActionsTest, ResultsAreNeverGrouped) {
-  for (const char* name : {"C", "en_US", "de_DE", "fr_FR", "hi_IN"}) {
-    SCOPED_TRACE(name);
-    QLocale::setDefault(QLocale(QString::fromLatin1(name)));
-    const QString text = Varnholt::formatResult(999999.0);
-    const QString decimal = QLocale().decimalPoint();
-    EXPECT_EQ(text, QStringLiteral("999999") + decimal + QStringLiteral("00000"));
-  }
-}
-
-}  // namespace
-
-namespace {
-
 // The full answer behind each press, as its tooltip shows it.
-TEST_F(ActionsTest, DetailHoldsTheFullAnswer) {
+TEST_F(LocaleTest, DetailHoldsTheFullAnswer) {
   struct Case {
     const char* locale;
     bool quantile;
@@ -432,61 +365,6 @@ TEST_F(ActionsTest, DetailHoldsTheFullAnswer) {
         c.quantile ? Varnholt::pressF(c.df1, c.df2, c.x) : Varnholt::pressP(c.df1, c.df2, c.x);
     EXPECT_EQ(r.detail.toStdString(), c.detail);
     EXPECT_EQ(r.text, c.quantile ? Varnholt::computeF(c.df1, c.df2, c.x) : Varnholt::computeP(c.df1, c.df2, c.x));
-  }
-}
-
-// The press keeps the calculator's direct quadrature, bit for bit, where the
-// rule allows it, and says so before any integration.
-TEST(PressMethod, RuleAndBitForBitDirectQuadrature) {
-  using Varnholt::Method;
-  struct Case {
-    const char* why;
-    double df1, df2, x;
-    bool quantile;
-    Method method;
-  };
-  const Case cases[] = {
-      {"ordinary", 5, 10, 3.3258, false, Method::DirectQuadrature},
-      {"ordinary", 3, 30, 0.5, false, Method::DirectQuadrature},
-      {"symmetric", 10, 10, 1, false, Method::DirectQuadrature},
-      {"F above 64", 5, 10, 100, false, Method::FDistribution},
-      {"df1 not whole", 2.5, 10, 1, false, Method::FDistribution},
-      {"df2 odd", 5, 11, 1, false, Method::FDistribution},
-      {"df2 below 2", 2, 1, 1, false, Method::FDistribution},
-      {"df2 above 100", 2, 102, 1, false, Method::FDistribution},
-      {"df1 above 12 with df2 below 10", 13, 8, 1, false, Method::FDistribution},
-      {"df1 below 2", 1, 10, 1, false, Method::FDistribution},
-      {"median", 10, 10, 0.5, true, Method::DirectQuadrature},
-      {"quantile above 2", 2, 2, 0.95, true, Method::FDistribution},
-      {"df1 odd", 5, 10, 0.5, true, Method::FDistribution},
-      {"p above 0.9999", 30, 100, 0.99995, true, Method::FDistribution},
-      {"F where nodes collapse onto 0", 2, 2, 1e-323, false, Method::FDistribution},
-      {"p whose search reaches 0", 2, 2, 1e-323, true, Method::FDistribution},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    const Method method =
-        c.quantile ? Varnholt::methodForF(c.df1, c.df2, c.x) : Varnholt::methodForP(c.df1, c.df2, c.x);
-    EXPECT_EQ(method, c.method);
-    if (c.df1 < 2) continue;
-    const morvith::FDistribution f(c.df1, c.df2);
-    Varnholt::PressValue got{};
-    if (c.quantile) {
-      got = Varnholt::quantileForPress(c.df1, c.df2, c.x, 1.0 - c.x);
-    } else {
-      const Varnholt::PressTails tails = Varnholt::tailsForPress(c.df1, c.df2, c.x);
-      EXPECT_EQ(tails.upper, f.upperTail(c.x));  // the p-value never comes from 1 - P
-      got = {tails.lower, tails.method};
-    }
-    EXPECT_EQ(got.method, c.method);
-    if (c.method == Method::FDistribution) {
-      EXPECT_EQ(got.value, c.quantile ? f.quantile(c.x) : f.cdf(c.x));
-    } else if (c.quantile) {
-      morvith::CCum_F cumulative(c.df1, c.df2);
-      EXPECT_EQ(got.value, morvith::TQuantile(cumulative, c.x));
-    } else {
-      EXPECT_EQ(got.value, morvith::CCum_F(c.df1, c.df2)(c.x));
-    }
   }
 }
 
