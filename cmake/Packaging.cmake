@@ -1,6 +1,6 @@
-# The installed documentation, the record of the folders an install creates,
-# and the two Debian packages (cpack -G DEB): fdist-calc, the program, and
-# libfdist-dev, the library.
+# The two Debian packages (cpack -G DEB) of the install components in
+# cmake/install-rules.cmake: fdist-calc, the program (component app), and
+# libfdist-dev, the library (component dev).
 
 # The project has no contact address yet: unless one is given, the packages
 # name whoever builds them (Debian's DEBFULLNAME and DEBEMAIL), or else say
@@ -12,61 +12,6 @@ if(NOT FDIST_PACKAGE_MAINTAINER)
     set(FDIST_PACKAGE_MAINTAINER "Unofficial local build <nobody@example.invalid>")
   endif()
 endif()
-
-# Compresses SOURCE into OUTPUT with gzip -9n (no name or time stamp, so the
-# result is reproducible), as Debian wants manual pages and changelogs.
-function(fdist_gzip source output)
-  add_custom_command(OUTPUT ${output}
-    COMMAND gzip -9nc ${source} > ${output}
-    DEPENDS ${source} VERBATIM)
-endfunction()
-
-# Installs the copyright file and the changelog of package PACKAGE into
-# share/doc/PACKAGE as part of install component COMPONENT.
-function(fdist_install_package_docs package component)
-  set(dir ${PROJECT_BINARY_DIR}/doc/${package})
-  configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${dir}/changelog @ONLY)
-  fdist_gzip(${dir}/changelog ${dir}/changelog.gz)
-  add_custom_target(${package}-changelog ALL DEPENDS ${dir}/changelog.gz)
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${dir}/changelog.gz
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})
-endfunction()
-
-# Installs SOURCE (a file.in) as NAME into DESTINATION, configured at install
-# time, when the prefix is known (cmake --install --prefix, or /usr for the
-# packages): @FDIST_PREFIX@ is that prefix, and FDIST_INCLUDE_DIR,
-# FDIST_CMAKE_DIR, FDIST_PKGCONFIG_DIR and PROJECT_VERSION are as configured.
-# With GZIP the installed file is NAME.gz, made with gzip -9n.
-function(fdist_install_configured source name destination component)
-  cmake_parse_arguments(PARSE_ARGV 4 arg "GZIP" "" "")
-  set(out ${PROJECT_BINARY_DIR}/install-time/${name})
-  set(compress "")
-  if(arg_GZIP)
-    set(compress "execute_process(COMMAND gzip -9nf \"${out}\" COMMAND_ERROR_IS_FATAL ANY)")
-  endif()
-  install(CODE "
-    set(FDIST_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
-    set(FDIST_INCLUDE_DIR \"${FDIST_INCLUDE_DIR}\")
-    set(FDIST_CMAKE_DIR \"${FDIST_CMAKE_DIR}\")
-    set(FDIST_PKGCONFIG_DIR \"${FDIST_PKGCONFIG_DIR}\")
-    set(PROJECT_VERSION \"${PROJECT_VERSION}\")
-    configure_file(\"${source}\" \"${out}\" @ONLY)
-    ${compress}
-  " COMPONENT ${component})
-  if(arg_GZIP)
-    set(out ${out}.gz)
-  endif()
-  install(FILES ${out} DESTINATION ${destination} COMPONENT ${component})
-endfunction()
-
-# Writes install_own_folders.txt into the build folder: the folders, relative
-# to the prefix, that hold nothing but this project's files, so that
-# scripts/uninstall.sh removes those (and their subfolders) and never a shared
-# folder such as bin or share/man/man1, which may have been there before.
-function(fdist_write_own_folders)
-  list(JOIN ARGN "\n" lines)
-  file(WRITE ${PROJECT_BINARY_DIR}/install_own_folders.txt "${lines}\n")
-endfunction()
 
 # The CPack settings of both packages; call once, after every install rule.
 macro(fdist_configure_packages)
@@ -97,6 +42,12 @@ that an F test needs. Every shown digit is right wherever a double holds
 it; a result of 1e10 or more, whose five decimals ask for more than the
 16 significant digits of a double, is right to about 1e-12 relative.")
 
+  # The library has no Depends: it is headers only and needs nothing but a
+  # C++20 compiler and its standard library. CPack's DEB generator prints
+  # "CPACK_DEBIAN_PACKAGE_DEPENDS not set, the package will have no
+  # dependencies." for every package without a Depends field, so that line
+  # from cpack is about this package (the program's Depends come from
+  # shlibdeps), and it stays: only an invented dependency would hide it.
   set(CPACK_DEBIAN_DEV_PACKAGE_NAME libfdist-dev)
   set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
   set(CPACK_DEBIAN_DEV_PACKAGE_ARCHITECTURE all)
@@ -104,8 +55,8 @@ it; a result of 1e10 or more, whose five decimals ask for more than the
 Adaptive Gauss-Legendre quadrature, the standard normal distribution and the
 F distribution (density, both tails and both quantiles, right to about
 1e-13 relative for degrees of freedom from 1e-300 to 1e10; a quantile of
-1e10 or more is a double, right to about 1e-12 relative, not to five
-decimals), by quadrature and elementary functions only. It needs nothing but
+1e10 or more is right to about 1e-12 relative), by quadrature and elementary
+functions only. It needs nothing but
 the C++ standard library. The headers are in /usr/include/fdist-calc, found
 through the CMake package (find_package(FDist) gives the targets
 FDist::integration and FDist::fdist) or pkg-config (fdist).")

@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # Removes what `cmake --install` put in place: every file listed in the build's
-# install_manifest.txt, then the folders that hold nothing but this project's
-# files (listed in the build's install_own_folders.txt: the headers' folder,
-# the CMake package, the packages' documentation) where they are left empty.
-# No other folder is removed, however empty: bin, include, share/man/man1 and
-# the like are shared with the rest of the system and may have been there
-# before the install.
+# install_manifest.txt, then the folders that the install created, as it
+# recorded them in the build's install_created_folders.txt, where they are left
+# empty. No other folder is removed, however empty: a folder that was there
+# before the install (bin, share/cmake, share/icons/hicolor/48x48/apps, or even
+# include/fdist-calc) stays as it was.
 # Usage: scripts/uninstall.sh [BUILD_DIR [PREFIX]]
 #   BUILD_DIR defaults to build/release, PREFIX to the build's
 #   CMAKE_INSTALL_PREFIX; give the PREFIX of an install made with --prefix.
@@ -13,9 +12,8 @@
 set -euo pipefail
 build=${1:-build/release}
 manifest=$build/install_manifest.txt
-own=$build/install_own_folders.txt
+created=$build/install_created_folders.txt
 [ -f "$manifest" ] || { echo "uninstall: no $manifest: nothing was installed from $build" >&2; exit 1; }
-[ -f "$own" ] || { echo "uninstall: no $own: reconfigure $build first" >&2; exit 1; }
 prefix=${2:-$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")}
 # The manifest names files as CMake wrote them, with single slashes and none at
 # the end of the prefix: "/opt/fdist/", "/opt//fdist" and "/opt/fdist//" all
@@ -23,15 +21,27 @@ prefix=${2:-$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
 prefix=$(printf '%s' "$prefix" | tr -s /)
 prefix=${prefix%/}
 [ -n "$prefix" ] || { echo "uninstall: no prefix given and none configured in $build" >&2; exit 1; }
-while IFS= read -r file || [ -n "$file" ]; do
-  case "$file" in
-    "$prefix"/*) ;;
-    *) echo "uninstall: $file is not under $prefix; give the prefix it was installed to" >&2; exit 1 ;;
-  esac
-  case "$file" in
-    */../* | */./*) echo "uninstall: $file is not a plain path" >&2; exit 1 ;;
-  esac
-done <"$manifest"
+# Nothing is removed unless every file and every recorded folder is a plain
+# path below the prefix (a recorded folder is never the prefix itself).
+check_paths() {  # LIST WHAT
+  local path
+  while IFS= read -r path || [ -n "$path" ]; do
+    [ -n "$path" ] || continue
+    case "$path" in
+      "$prefix"/?*) ;;
+      *) echo "uninstall: $2 $path is not under $prefix; give the prefix it was installed to" >&2; exit 1 ;;
+    esac
+    case "$path/" in
+      */../* | */./*) echo "uninstall: $2 $path is not a plain path" >&2; exit 1 ;;
+    esac
+  done <"$1"
+}
+check_paths "$manifest" file
+if [ -f "$created" ]; then
+  check_paths "$created" folder
+else
+  echo "uninstall: no $created (already uninstalled, or installed by an older build): no folder is removed" >&2
+fi
 
 while IFS= read -r file || [ -n "$file" ]; do
   [ -n "$file" ] || continue
@@ -41,14 +51,15 @@ while IFS= read -r file || [ -n "$file" ]; do
   fi
 done <"$manifest"
 
-# The project's own folders, deepest first: each one, and each of its
-# subfolders, only while it is empty. A name with .. or an absolute path is
-# refused: the list only ever names folders below the prefix.
-while IFS= read -r folder || [ -n "$folder" ]; do
-  [ -n "$folder" ] || continue
-  case "/$folder/" in
-    */../* | */./* | //*) echo "uninstall: skipping the folder '$folder': not a plain relative path" >&2; continue ;;
-  esac
-  [ -d "$prefix/$folder" ] || continue
-  find "$prefix/$folder" -depth -type d -empty -print -delete | sed 's/^/removed folder /'
-done <"$own"
+# The folders the install created, deepest first (a folder sorts before every
+# folder inside it), each only while it is empty: one that now holds a file of
+# someone else's stays. The record then describes nothing and goes.
+if [ -f "$created" ]; then
+  LC_ALL=C sort -r "$created" | while IFS= read -r folder; do
+    [ -n "$folder" ] || continue
+    if [ -d "$folder" ] && [ ! -L "$folder" ] && rmdir -- "$folder" 2>/dev/null; then
+      echo "removed folder $folder"
+    fi
+  done
+  rm -f -- "$created"
+fi
