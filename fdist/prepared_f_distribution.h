@@ -9,128 +9,19 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <numbers>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "fdist/detail/chebyshev.h"
+#include "fdist/detail/dense_solve.h"
+#include "fdist/detail/limits.h"
+#include "fdist/detail/log_value.h"
 #include "fdist/distribution.h"
 #include "fdist/log_f_quadrature.h"
 
 namespace morvith {
-
-namespace detail {
-
-// Chebyshev interpolation of degree kChebyshevDegree at the extrema
-// s_k = cos(k pi / N), k = 0..N (s_0 = 1, s_N = -1): the integration matrix
-// that maps values g_k to the integrals from s_i to 1, and the map from values
-// to Chebyshev coefficients, in long double since the table is built in it.
-// Constants, built once (thread-safe as function statics are) from their
-// closed forms.
-inline constexpr int kChebyshevDegree = 16;
-inline constexpr int kChebyshevPoints = kChebyshevDegree + 1;
-
-struct ChebyshevTables {
-  using Row = std::array<long double, kChebyshevPoints>;
-  Row node{};
-  std::array<Row, kChebyshevPoints> monomialOf{};     // T_n = sum monomialOf[n][k] s^k (whole numbers, exact)
-  std::array<Row, kChebyshevPoints> coefficientOf{};  // a_n = sum coefficientOf[n][k] g_k
-  std::array<Row, kChebyshevPoints> integralToOne{};  // int_{s_i}^1 g = sum integralToOne[i][k] g_k
-};
-
-inline const ChebyshevTables& chebyshevTables() {
-  static const ChebyshevTables tables = [] {
-    constexpr int N = kChebyshevDegree;
-    const long double pi = 3.141592653589793238462643383279502884L;
-    ChebyshevTables t;
-    for (int k = 0; k <= N; ++k) t.node[k] = std::cos(k * pi / N);
-    // T_0 = 1, T_1 = s, T_(n+1) = 2 s T_n - T_(n-1).
-    t.monomialOf[0][0] = 1.0L;
-    t.monomialOf[1][1] = 1.0L;
-    for (int n = 1; n < N; ++n)
-      for (int k = 0; k <= N; ++k)
-        t.monomialOf[n + 1][k] = (k > 0 ? 2.0L * t.monomialOf[n][k - 1] : 0.0L) - t.monomialOf[n - 1][k];
-    // DCT-I: a_n = (2/N) sum'' g_k cos(n k pi / N), halved at k = 0, N and n = 0, N.
-    for (int n = 0; n <= N; ++n)
-      for (int k = 0; k <= N; ++k) {
-        long double c = 2.0L / N * std::cos(n * k * pi / N);
-        if (k == 0 || k == N) c *= 0.5L;
-        if (n == 0 || n == N) c *= 0.5L;
-        t.coefficientOf[n][k] = c;
-      }
-    // The integral of T_n from s to 1: with I_n(s) = int_{-1}^{s} T_n,
-    // I_0 = s + 1, I_1 = (s^2 - 1) / 2, I_n = (T_(n+1)/(n+1) - T_(n-1)/(n-1)) / 2
-    // - (-1)^n / (n^2 - 1) for n >= 2 (at s = -1 it vanishes).
-    auto chebyshevT = [](int n, long double s) { return std::cos(n * std::acos(std::clamp(s, -1.0L, 1.0L))); };
-    auto fromMinusOne = [&](int n, long double s) {
-      if (n == 0) return s + 1.0L;
-      if (n == 1) return 0.5L * (s * s - 1.0L);
-      const long double sign = n % 2 == 0 ? 1.0L : -1.0L;
-      return 0.5L * (chebyshevT(n + 1, s) / (n + 1) - chebyshevT(n - 1, s) / (n - 1)) - sign / ((long double)n * n - 1.0L);
-    };
-    for (int i = 0; i <= N; ++i)
-      for (int k = 0; k <= N; ++k) {
-        long double sum = 0.0L;
-        for (int n = 0; n <= N; ++n) sum += t.coefficientOf[n][k] * (fromMinusOne(n, 1.0L) - fromMinusOne(n, t.node[i]));
-        t.integralToOne[i][k] = sum;
-      }
-    return t;
-  }();
-  return tables;
-}
-
-// L(y) = log1p(y) - y in long double for |y| < 1/2, by the series of
-// log1pmx (detail/log_value.h) carried to 1e-21: u = y / (2 + y),
-// L = -y u + 2 u^3 (1/3 + u^2/5 + ...), 24 terms at most (u^2 <= 1/9), fewer
-// for smaller u, in Horner's form.
-inline long double log1pmxLong(long double y) {
-  static constexpr long double kOdd[24] = {
-      1.0L / 3,  1.0L / 5,  1.0L / 7,  1.0L / 9,  1.0L / 11, 1.0L / 13, 1.0L / 15, 1.0L / 17,
-      1.0L / 19, 1.0L / 21, 1.0L / 23, 1.0L / 25, 1.0L / 27, 1.0L / 29, 1.0L / 31, 1.0L / 33,
-      1.0L / 35, 1.0L / 37, 1.0L / 39, 1.0L / 41, 1.0L / 43, 1.0L / 45, 1.0L / 47, 1.0L / 49};
-  const long double u = y / (2.0L + y), u2 = u * u;
-  // u2^terms below 1e-21: 4, 6, 11 or 24 terms by the size of u2.
-  const int terms = u2 < 1e-6L ? 4 : u2 < 1e-4L ? 6 : u2 < 1e-2L ? 11 : 24;
-  long double sum = kOdd[terms - 1];
-  for (int k = terms - 2; k >= 0; --k) sum = sum * u2 + kOdd[k];
-  return -y * u + 2.0L * u * u2 * sum;
-}
-
-// The s in [-1, 1] at which a panel's polynomial sum power[k] s^k equals
-// lnTarget, by Newton's method from the chord between the panel's end values
-// lnTu (s = -1) and lnTv (s = 1), with the derivative from its Chebyshev
-// series slope: usually one to three steps, at most eight. Where the
-// derivative vanishes or the step is not finite (a panel flat to rounding)
-// the search stops at its last iterate, so the answer is always in [-1, 1].
-inline double solveOnPanel(const std::array<double, kChebyshevPoints>& power,
-                           const std::array<double, kChebyshevPoints>& slope, double lnTu, double lnTv,
-                           double lnTarget) {
-  auto estrin = [&power](double s) {  // four levels of independent multiply-adds, not a chain of sixteen
-    const auto& c = power;
-    const double s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
-    const double p01 = c[0] + c[1] * s, p23 = c[2] + c[3] * s, p45 = c[4] + c[5] * s, p67 = c[6] + c[7] * s;
-    const double p89 = c[8] + c[9] * s, p1011 = c[10] + c[11] * s, p1213 = c[12] + c[13] * s, p1415 = c[14] + c[15] * s;
-    const double q0 = p01 + p23 * s2, q1 = p45 + p67 * s2, q2 = p89 + p1011 * s2, q3 = p1213 + p1415 * s2;
-    return (q0 + q1 * s4) + ((q2 + q3 * s4) + c[16] * s8) * s8;
-  };
-  auto clenshaw = [&slope](double s) {
-    double b1 = 0.0, b2 = 0.0;
-    for (int n = kChebyshevDegree; n >= 1; --n) {
-      const double b0 = slope[n] + 2.0 * s * b1 - b2;
-      b2 = b1;
-      b1 = b0;
-    }
-    return slope[0] + s * b1 - b2;
-  };
-  double s = lnTv == lnTu ? 0.0 : std::clamp(-1.0 + 2.0 * (lnTarget - lnTu) / (lnTv - lnTu), -1.0, 1.0);
-  for (int i = 0; i < 8; ++i) {
-    const double step = (estrin(s) - lnTarget) / clenshaw(s);
-    if (!std::isfinite(step)) break;
-    s = std::clamp(s - step, -1.0, 1.0);
-    if (std::fabs(step) < 1e-8) break;  // Newton's next correction would be below 1e-16
-  }
-  return s;
-}
-
-}  // namespace detail
 
 // The bounds of the table's construction. A table that needs more panels,
 // or a panel that stays above tolerance after that many shorter attempts,
@@ -215,8 +106,8 @@ class PreparedFDistribution {
     // The tables' far ends: where the tail is 1e-300, within the cut-offs.
     double lowEnd = q_.lowerCut(), highEnd = q_.upperCut();
     const double lowQuantile = logQuantileOr(kSmallestTail, false, kInf);
-    if (lowQuantile > -kInf) lowEnd = std::max(lowEnd, std::min(lowQuantile, kLogLargestQuantile));
-    highEnd = std::min(highEnd, logQuantileOr(kSmallestTail, true, kLogLargestQuantile));
+    if (lowQuantile > -kInf) lowEnd = std::max(lowEnd, std::min(lowQuantile, detail::kLogLargestQuantile));
+    highEnd = std::min(highEnd, logQuantileOr(kSmallestTail, true, detail::kLogLargestQuantile));
     const double split = std::clamp(median_, lowEnd, highEnd);
     usable_ = build(lower_, lowEnd, split, false, limits) && build(upper_, split, highEnd, true, limits);
     if (!usable_) {
@@ -245,7 +136,7 @@ class PreparedFDistribution {
     bool upper;
     double lnSmall;
     if (!smallerTail(std::log(F), upper, lnSmall)) return exact_.logBoth(F);
-    const double lnLarge = std::log1p(-std::exp(lnSmall));
+    const double lnLarge = detail::log1mexp(lnSmall);
     return upper ? LogTails{lnLarge, lnSmall} : LogTails{lnSmall, lnLarge};
   }
   double logCdf(double F) const { return logBoth(F).lower; }
@@ -313,7 +204,6 @@ class PreparedFDistribution {
  private:
   static constexpr double kInf = std::numeric_limits<double>::infinity();
   static constexpr double kSmallestTail = 1e-300;
-  static constexpr double kLogLargestQuantile = 709.0895657128241;  // ln(DBL_MAX / 2)
   static constexpr int N = detail::kChebyshevDegree;
   static constexpr double kFreshKappa = 0.5;  // a panel's first length, in its scale
   // The complement 1 - T of a closed-form tail T loses log2(T / (1 - T))
@@ -400,21 +290,13 @@ class PreparedFDistribution {
     return it == table.end() ? &table.back() : &*it;
   }
 
-  static double estrin(const std::array<double, N + 1>& c, double s) {
-    const double s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
-    const double p01 = c[0] + c[1] * s, p23 = c[2] + c[3] * s, p45 = c[4] + c[5] * s, p67 = c[6] + c[7] * s;
-    const double p89 = c[8] + c[9] * s, p1011 = c[10] + c[11] * s, p1213 = c[12] + c[13] * s, p1415 = c[14] + c[15] * s;
-    const double q0 = p01 + p23 * s2, q1 = p45 + p67 * s2, q2 = p89 + p1011 * s2, q3 = p1213 + p1415 * s2;
-    return (q0 + q1 * s4) + ((q2 + q3 * s4) + c[16] * s8) * s8;
-  }
-
   // The smaller tail's logarithm at x, from the tables or beyond the cut-offs
   // in closed form; false where FDistribution must answer.
   bool smallerTail(double x, bool& upper, double& lnSmall) const {
     if (!usable_) return false;
     upper = x > median_;
     if (const Panel* p = find(upper ? upper_ : lower_, x)) {
-      lnSmall = estrin(p->power, (x - p->m) / p->h);
+      lnSmall = detail::estrin(p->power, (x - p->m) / p->h);
       return true;
     }
     // Beyond a cut-off: the tail on its side from the line H follows there
@@ -424,7 +306,7 @@ class PreparedFDistribution {
     if (x < q_.lowerCut()) {
       lnTail = static_cast<double>(lnLowerAtCut_ + (long double)q_.a * ((long double)x - q_.lowerCut()));
       tailIsUpper = false;
-    } else if (x > q_.upperCut() && x <= kLogLargestQuantile) {
+    } else if (x > q_.upperCut() && x <= detail::kLogLargestQuantile) {
       lnTail = static_cast<double>(lnUpperAtCut_ - (long double)q_.b * ((long double)x - q_.upperCut()));
       tailIsUpper = true;
     } else {
@@ -436,7 +318,7 @@ class PreparedFDistribution {
     } else {
       if (lnTail > std::log(kLargestComplemented)) return false;
       upper = !tailIsUpper;
-      lnSmall = std::log1p(-std::exp(lnTail));
+      lnSmall = detail::log1mexp(lnTail);
     }
     return lnSmall >= std::log(kSmallestTail);
   }
@@ -461,10 +343,10 @@ class PreparedFDistribution {
                                                    [](const Panel& p, double v) { return p.lnTv < v; });
           const Panel& p = it == table.end() ? (upper ? table.front() : table.back()) : *it;
           const double x = p.m + p.h * detail::solveOnPanel(p.power, p.slope, p.lnTu, p.lnTv, lnTarget);
-          return x > kLogLargestQuantile ? kInf : std::exp(x);
+          return x > detail::kLogLargestQuantile ? kInf : std::exp(x);
         }
         // A table clamped at 8.9e307: every smaller upper target lies beyond.
-        if (upper && lnTarget < lnTfar && table.back().v >= kLogLargestQuantile) return kInf;
+        if (upper && lnTarget < lnTfar && table.back().v >= detail::kLogLargestQuantile) return kInf;
       }
       // The line beyond a cut-off: ln T_lower = lnLowerAtCut + a (x - cut) for
       // x below the lower one, ln T_upper = lnUpperAtCut - b (x - cut) above
@@ -480,7 +362,7 @@ class PreparedFDistribution {
         x = q_.lowerCut() + (lnOther - lnLowerAtCut_) / a;
       else if (!upper && lnOther <= lnUpperAtCut_)
         x = q_.upperCut() + (lnUpperAtCut_ - lnOther) / b;
-      if (x != kInf) return x > kLogLargestQuantile ? kInf : std::exp(static_cast<double>(x));
+      if (x != kInf) return x > detail::kLogLargestQuantile ? kInf : std::exp(static_cast<double>(x));
     }
     fellBack = true;
     try {
@@ -511,7 +393,7 @@ class PreparedFDistribution {
       const auto e = q_.at(edge);
       const double c = std::max(q_.curvature(e.D), 1e-300);
       const double scale =
-          std::min({std::hypot(edge - q_.kneeX(), 3.141592653589793), std::sqrt(1.0 / c + (e.D / c) * (e.D / c)), 8.0});
+          std::min({std::hypot(edge - q_.kneeX(), std::numbers::pi), std::sqrt(1.0 / c + (e.D / c) * (e.D / c)), 8.0});
       double length = std::min(kappa * scale, upper ? edge - lo : hi - edge);  // the last panel ends at the table's end
       Panel panel{};
       long double nearR = 0.0L;
@@ -543,138 +425,116 @@ class PreparedFDistribution {
     return true;
   }
 
-  // R at the panel's nodes by collocation of its ODE in integral form, given R
-  // at the far end; ln T's series, and how far its last coefficients (and
-  // those of ln R) lie above rounding level (at most 1: the panel is good).
+  // One attempt at a panel on [u, v]: R at its nodes by collocation of the
+  // ODE in integral form, given R at the far end (farR), then ln T's series.
+  // Fills the panel and nearR (R at the near end, the next panel's far end)
+  // and returns the panel test's excess: at most 1 where the panel is good,
+  // +inf where the solve gives an R that is not positive (the panel's u, v, m
+  // and h are set then, the rest is left as it was). Cost: 17 evaluations of
+  // H and D, one 17 x 17 solve, a few thousand long double operations.
   double collocate(Panel& p, double u, double v, bool upper, long double farR, long double& nearR,
                    const detail::ChebyshevTables& cheb) const {
-    using L = long double;
-    constexpr int P = N + 1;
     p.u = u;
     p.v = v;
     p.m = 0.5 * (u + v);
     p.h = 0.5 * (v - u);
-    // The nodes m + h s_k in long double (node 0 is s = 1, near v; node N is
-    // s = -1, near u), from the same m and h as a call's s = (x - m) / h: the
-    // ends u and v themselves may lie an ulp off that map, which where ln T
-    // is steep would put a jump of |d ln T / dx| ulps into the series, and no
-    // shorter panel would remove it. H there and the solve in long double,
-    // so that the noise of R stays below the panel test's level; D in double
-    // is ample.
-    const L m = p.m, h = p.h;
-    std::array<L, P> H{};
-    std::array<double, P> D{};
-    for (int k = 0; k < P; ++k) {
-      const L x = m + h * cheb.node[k];
-      H[k] = preciseH(x);
-      D[k] = q_.at(static_cast<double>(x)).D;
+    const NodeSamples at = sampleNodes(p.m, p.h, cheb);
+    const CollocationSystem system = assemble(at.D, p.h, upper, farR, cheb);
+    const NodeValues R = detail::solveRefined(system.A, system.b);
+    const std::optional<NodeLogs> logs = logsAtNodes(at.H, R);
+    if (!logs) return kInf;
+    nearR = upper ? R[N] : R[0];
+    p.lnTv = static_cast<double>(logs->lnT[0]);
+    p.lnTu = static_cast<double>(logs->lnT[N]);
+    const NodeValues coefT = detail::chebyshevCoefficients(cheb, logs->lnT);
+    const NodeValues coefR = detail::chebyshevCoefficients(cheb, logs->lnR);
+    p.power = detail::powerForm(cheb, coefT);
+    p.slope = detail::derivativeSeries(coefT);
+    return static_cast<double>(std::max(excessOverRounding(coefT, logs->lnT), excessOverRounding(coefR, logs->lnR)));
+  }
+
+  // Long double values at a panel's 17 nodes (node 0 is s = 1, near v; node N
+  // is s = -1, near u).
+  using NodeValues = detail::ChebyshevSeries;
+
+  struct NodeSamples {
+    NodeValues H;
+    std::array<double, N + 1> D;
+  };
+
+  // H and D at the nodes m + h s_k in long double, from the same m and h as a
+  // call's s = (x - m) / h: the ends u and v themselves may lie an ulp off
+  // that map, which where ln T is steep would put a jump of |d ln T / dx| ulps
+  // into the series, and no shorter panel would remove it. H in long double
+  // (preciseH), so that the noise of R stays below the panel test's level;
+  // D in double is ample.
+  NodeSamples sampleNodes(long double m, long double h, const detail::ChebyshevTables& cheb) const {
+    NodeSamples at{};
+    for (int k = 0; k <= N; ++k) {
+      const long double x = m + h * cheb.node[k];
+      at.H[k] = preciseH(x);
+      at.D[k] = q_.at(static_cast<double>(x)).D;
     }
-    // Upper tail, known at s = 1: R_i = R_0 - h int_{s_i}^1 (D R - 1).
-    // Lower tail, known at s = -1: R_i = R_N + h int_{-1}^{s_i} (D R + 1),
-    // with int_{-1}^{s_i} = int_{-1}^{1} - int_{s_i}^{1}.
-    std::array<std::array<L, P + 1>, P> A{};
+    return at;
+  }
+
+  struct CollocationSystem {
+    detail::SquareMatrix<N + 1> A;
+    NodeValues b;
+  };
+
+  // The collocation equations for R at the nodes, with the integrals taken by
+  // the Chebyshev integration matrix. Upper tail, known at s = 1:
+  // R_i = R_0 - h int_{s_i}^1 (D R - 1). Lower tail, known at s = -1:
+  // R_i = R_N + h int_{-1}^{s_i} (D R + 1), with int_{-1}^{s_i} =
+  // int_{-1}^{1} - int_{s_i}^{1}. The known node's row is R_known = farR.
+  static CollocationSystem assemble(const std::array<double, N + 1>& D, long double h, bool upper, long double farR,
+                                    const detail::ChebyshevTables& cheb) {
+    CollocationSystem sys{};
     const int known = upper ? 0 : N;
-    for (int i = 0; i < P; ++i) {
-      for (int k = 0; k < P; ++k) {
-        const L w = upper ? cheb.integralToOne[i][k] : cheb.integralToOne[N][k] - cheb.integralToOne[i][k];
-        const L sign = upper ? 1.0L : -1.0L;
-        A[i][k] = (i == k ? 1.0L : 0.0L) + sign * h * w * D[k];
-        A[i][P] += h * w;  // the constant term
+    for (int i = 0; i <= N; ++i) {
+      for (int k = 0; k <= N; ++k) {
+        const long double w = upper ? cheb.integralToOne[i][k] : cheb.integralToOne[N][k] - cheb.integralToOne[i][k];
+        const long double sign = upper ? 1.0L : -1.0L;
+        sys.A[i][k] = (i == k ? 1.0L : 0.0L) + sign * h * w * D[k];
+        sys.b[i] += h * w;  // the constant term
       }
       if (i == known) {
-        for (int k = 0; k < P; ++k) A[i][k] = i == k ? 1.0L : 0.0L;
-        A[i][P] = farR;
+        for (int k = 0; k <= N; ++k) sys.A[i][k] = i == k ? 1.0L : 0.0L;
+        sys.b[i] = farR;
       } else {
-        A[i][known] -= 1.0L;  // R_i - R_known - ... = ...
+        sys.A[i][known] -= 1.0L;  // R_i - R_known - ... = ...
       }
     }
-    // LU with partial pivoting in double, then one step of refinement with
-    // the residual in long double: R to long double accuracy for a third of
-    // the cost of eliminating in long double.
-    std::array<std::array<double, P>, P> lu{};
-    std::array<int, P> row{};
-    for (int i = 0; i < P; ++i) {
-      row[i] = i;
-      for (int k = 0; k < P; ++k) lu[i][k] = static_cast<double>(A[i][k]);
+    return sys;
+  }
+
+  struct NodeLogs {
+    NodeValues lnT, lnR;
+  };
+
+  // ln R and ln T = H - ln Z + ln R at the nodes, or nothing where an R is
+  // not positive (a panel too long for the solve).
+  std::optional<NodeLogs> logsAtNodes(const NodeValues& H, const NodeValues& R) const {
+    NodeLogs logs{};
+    for (int k = 0; k <= N; ++k) {
+      if (!(R[k] > 0.0L)) return std::nullopt;
+      logs.lnR[k] = std::log(R[k]);
+      logs.lnT[k] = H[k] - lnZ_ + logs.lnR[k];
     }
-    for (int col = 0; col < P; ++col) {
-      int pivot = col;
-      for (int r = col + 1; r < P; ++r)
-        if (std::fabs(lu[r][col]) > std::fabs(lu[pivot][col])) pivot = r;
-      std::swap(lu[col], lu[pivot]);
-      std::swap(row[col], row[pivot]);
-      for (int r = col + 1; r < P; ++r) {
-        const double f = lu[r][col] / lu[col][col];
-        lu[r][col] = f;
-        for (int k = col + 1; k < P; ++k) lu[r][k] -= f * lu[col][k];
-      }
-    }
-    auto luSolve = [&](const std::array<L, P>& rhs) {
-      std::array<double, P> y{};
-      for (int i = 0; i < P; ++i) {
-        double t = static_cast<double>(rhs[row[i]]);
-        for (int k = 0; k < i; ++k) t -= lu[i][k] * y[k];
-        y[i] = t;
-      }
-      for (int i = P - 1; i >= 0; --i) {
-        double t = y[i];
-        for (int k = i + 1; k < P; ++k) t -= lu[i][k] * y[k];
-        y[i] = t / lu[i][i];
-      }
-      return y;
-    };
-    std::array<L, P> rhs{}, R{};
-    for (int i = 0; i < P; ++i) rhs[i] = A[i][P];
-    const std::array<double, P> first = luSolve(rhs);
-    for (int i = 0; i < P; ++i) {
-      L t = A[i][P];
-      for (int k = 0; k < P; ++k) t -= A[i][k] * first[k];
-      rhs[i] = t;
-    }
-    const std::array<double, P> correction = luSolve(rhs);
-    for (int i = 0; i < P; ++i) R[i] = L(first[i]) + correction[i];
-    std::array<L, P> lnT{}, lnR{};
-    for (int k = 0; k < P; ++k) {
-      if (!(R[k] > 0.0L)) return kInf;
-      lnR[k] = std::log(R[k]);
-      lnT[k] = H[k] - lnZ_ + lnR[k];
-    }
-    nearR = upper ? R[N] : R[0];
-    p.lnTv = static_cast<double>(lnT[0]);
-    p.lnTu = static_cast<double>(lnT[N]);
-    L largest = 0.0L, largestR = 0.0L;
-    std::array<L, P> coefT{}, coefR{};  // Chebyshev coefficients of ln T and ln R
-    for (int n = 0; n < P; ++n) {
-      L a = 0.0L, r = 0.0L;
-      for (int k = 0; k < P; ++k) {
-        a += cheb.coefficientOf[n][k] * lnT[k];
-        r += cheb.coefficientOf[n][k] * lnR[k];
-      }
-      coefT[n] = a;
-      coefR[n] = r;
-      largest = std::max(largest, std::fabs(lnT[n]));
-      largestR = std::max(largestR, std::fabs(lnR[n]));
-    }
-    for (int k = 0; k < P; ++k) {
-      L c = 0.0L;
-      for (int n = k; n < P; ++n) c += coefT[n] * cheb.monomialOf[n][k];
-      p.power[k] = static_cast<double>(c);
-    }
-    // The derivative's series: c_(n-1) = c_(n+1) + 2 n a_n, from the top.
-    std::array<L, P> slope{};
-    for (int n = N; n >= 1; --n) slope[n - 1] = (n + 1 <= N ? slope[n + 1] : 0.0L) + 2.0L * n * coefT[n];
-    slope[0] *= 0.5L;
-    for (int n = 0; n < P; ++n) p.slope[n] = static_cast<double>(slope[n]);
-    // The last four coefficients bound the interpolant's error: a panel is
-    // good when they are below half an ulp of a double of its largest value
-    // (ln T is rounded to a double at every call anyway).
-    L tailT = 0.0L, tailR = 0.0L;
-    for (int n = N - 3; n <= N; ++n) {
-      tailT = std::max(tailT, std::fabs(coefT[n]));
-      tailR = std::max(tailR, std::fabs(coefR[n]));
-    }
-    return static_cast<double>(
-        std::max(tailT / std::max(1e-15L, kHalfUlp * largest), tailR / std::max(1e-15L, kHalfUlp * largestR)));
+    return logs;
+  }
+
+  // The panel test for one series: the last four Chebyshev coefficients bound
+  // the interpolant's error, and the series is good when they are below half
+  // an ulp of a double of its largest value at the nodes (ln T is rounded to
+  // a double at every call anyway), or below 1e-15 where that largest value
+  // is under 9; the ratio of the two, so at most 1 where good.
+  static long double excessOverRounding(const NodeValues& coef, const NodeValues& values) {
+    long double largest = 0.0L, tail = 0.0L;
+    for (int n = 0; n <= N; ++n) largest = std::max(largest, std::fabs(values[n]));
+    for (int n = N - 3; n <= N; ++n) tail = std::max(tail, std::fabs(coef[n]));
+    return tail / std::max(1e-15L, kHalfUlp * largest);
   }
   static constexpr long double kHalfUlp = 1.1102230246251565e-16L;
 };
