@@ -350,12 +350,23 @@ class NoncentralFDistribution {
   // other is its complement, else that one is integrated too and the two are
   // normalised by each other, as FDistribution does.
   // Without tails (the density's chain needs only t_j) no integral is taken.
+  // The central quadrature works at the rounded x_j = ln F_j, which lies up to
+  // half an ulp of |x_j| (5.7e-14 at |x_j| = 610) from ln F_j itself; times
+  // the central tail's |d ln P_j / d ln F_j| (about a + j far down) that would
+  // be 6e-12 of the tail. The rounding, delta = ln F_j - x_j, is found to
+  // about 2e-16 as (F_j - e^x_j) / e^x_j, and the logarithms at the anchor are
+  // moved by it to first order: ln P_j by delta f_j / P_j, ln Q_j by
+  // -delta f_j / Q_j (f_j = e^H / Z, the density of ln F_j) and ln t_j by
+  // H' delta = -D delta.
   Anchor anchorAt(double j, At x, bool withTails = true) const {
     const LogFQuadrature quadrature(df1 + 2.0 * j, df2);
-    const double xj = logFj(j, x);
+    double Fj;
+    const double xj = logFj(j, x, Fj);
+    const double ex = std::exp(xj);
+    const double delta = Fj > 0.0 && ex > 0.0 && ex < kLargest ? (Fj - ex) / ex : 0.0;
     const auto p = quadrature.at(xj);
     const double lnZ = detail::logWholeIntegral(quadrature.a, quadrature.b);
-    const double lnT = p.H - lnZ - std::log(a() + j);
+    const double lnT = p.H - lnZ - std::log(a() + j) - p.D * delta;
     if (!withTails) return {j, detail::logPoisson(j, mu()), 0.0, 0.0, lnT};
     const bool farIsUpper = xj > 0.0;
     const double lnFar = quadrature.tail(p, farIsUpper).log - lnZ;
@@ -369,6 +380,11 @@ class NoncentralFDistribution {
       const double lnSum = (lower + upper).log;
       lnP = lower.log - lnSum;
       lnQ = upper.log - lnSum;
+    }
+    const double lnDensity = p.H - lnZ;
+    if (delta != 0.0) {
+      lnP += delta * std::exp(lnDensity - lnP);
+      lnQ -= delta * std::exp(lnDensity - lnQ);
     }
     return {j, detail::logPoisson(j, mu()), lnP, lnQ, lnT};
   }
@@ -390,10 +406,12 @@ class NoncentralFDistribution {
   // error of about 1.5 eps, so the central tail at the anchor moves by that
   // many ulps times its |d ln T / d ln F|) while F_j is a normal double, and
   // else ln F - ln(1 + j/a), whose rounding is eps |ln F_j| or so.
-  double logFj(double j, At x) const {
+  // Fj is set to F_j where it is that rounded product (F at j = 0), else to 0.
+  double logFj(double j, At x, double& Fj) const {
+    Fj = j == 0.0 ? x.F : x.F * (a() / (a() + j));
     if (j == 0.0) return x.x;
-    const double Fj = x.F * (a() / (a() + j));
     if (Fj > 1e-300 && Fj < 1e300) return std::log(Fj);
+    Fj = 0.0;
     return x.x - std::log1p(j / a());
   }
   // t_(j+1) / t_j.
@@ -804,7 +822,8 @@ class NoncentralFDistribution {
       // nearly as good (order 1.6) at half the cost, while it agrees with the
       // last exact slope to within a factor of two.
       double slope = (g - previousG) / (x - previousX);
-      if (!(slope / previousSlope > 0.5 && slope / previousSlope < 2.0)) {
+      const bool secant = slope / previousSlope > 0.5 && slope / previousSlope < 2.0;
+      if (!secant) {
         slope = (upper ? -1.0 : 1.0) * std::exp(densityWalk(point, mode).logFDensity - lnT);
         previousSlope = slope;
       }
@@ -820,8 +839,10 @@ class NoncentralFDistribution {
       const double step = next - x;
       x = next;
       // After a Newton step from |g| < 1e-9 the error is about g^2: below the
-      // tail's own rounding.
-      if (newton && (std::fabs(g) < 1e-9 || std::fabs(step) <= 1e-15 * std::max(1.0, std::fabs(x)))) break;
+      // tail's own rounding. A secant step leaves g times the slope's relative
+      // error, so it ends the search only from |g| < 1e-12.
+      const double enough = secant ? 1e-12 : 1e-9;
+      if (newton && (std::fabs(g) < enough || std::fabs(step) <= 1e-15 * std::max(1.0, std::fabs(x)))) break;
     }
     if (x > kLogLargestQuantile) throw QuantileOverflow();
     return std::exp(x);
