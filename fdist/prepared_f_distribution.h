@@ -493,12 +493,14 @@ class PreparedFDistribution {
     CollocationSystem sys{};
     const int known = upper ? 0 : N;
     for (int i = 0; i <= N; ++i) {
+      long double constant = 0.0L;  // a local, so that the sum stays in a register
       for (int k = 0; k <= N; ++k) {
         const long double w = upper ? cheb.integralToOne[i][k] : cheb.integralToOne[N][k] - cheb.integralToOne[i][k];
         const long double sign = upper ? 1.0L : -1.0L;
         sys.A[i][k] = (i == k ? 1.0L : 0.0L) + sign * h * w * D[k];
-        sys.b[i] += h * w;  // the constant term
+        constant += h * w;
       }
+      sys.b[i] = constant;
       if (i == known) {
         for (int k = 0; k <= N; ++k) sys.A[i][k] = i == k ? 1.0L : 0.0L;
         sys.b[i] = farR;
