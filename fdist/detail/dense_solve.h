@@ -60,12 +60,13 @@ struct LuFactors {
 // The solution of A x = b: Gaussian elimination with partial pivoting in
 // double, then one step of iterative refinement with the residual
 // b - A x computed in long double. Cost: one factorisation (n^3 / 3
-// multiply-adds in double) and two pairs of substitutions, about a third of
-// eliminating in long double. Accuracy: for a condition number kappa, a
-// relative error near (kappa 1e-16)^2 + kappa 1e-19 (the long double
-// residual's rounding), so long double accuracy while kappa stays below
-// about 1e3, and double accuracy up to kappa near 1e8. No check for a
-// singular matrix: a zero pivot gives infinities or NaN in the result.
+// multiply-adds in double), one residual (n^2 in long double) and two pairs
+// of substitutions, about a third of eliminating in long double. Accuracy:
+// for a condition number kappa, a relative error near
+// (kappa 1e-16)^2 + kappa 1e-19, against kappa 1e-16 for the elimination in
+// double alone; for a well-conditioned system (kappa of 10 or less) a few
+// ulps of a long double. No check for a singular matrix: a zero
+// pivot gives infinities or NaN in the result.
 template <std::size_t n>
 std::array<long double, n> solveRefined(const SquareMatrix<n>& a, const std::array<long double, n>& b) {
   const LuFactors<n> factors(a);
