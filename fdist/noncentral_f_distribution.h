@@ -118,8 +118,8 @@ inline double logPoisson(double j, double mu) {
 // few as a rule, and one at an edge of the doubles decides an answer of 0 or
 // QuantileOverflow); the noncentrality finder at most 200 steps (2 to 13
 // measured). Measured: about
-// 3.6 us a tail, 0.8 us a density and 20 us a quantile at the median of the
-// reference rows and a spread of power-analysis inputs, 28 us for a tail at
+// 3.2 us a tail, 0.8 us a density and 24 us a quantile at the median of the
+// reference rows and a spread of power-analysis inputs, 27 us for a tail at
 // lambda = 1e4 (bench/bench_noncentral.cpp); over 3,000,000 random calls
 // across the whole accepted range (tests/test_noncentral_f.cpp, lambda to
 // 1e8, F from 1e-300 to 1e300) no call took more than SLOWEST ms in an
