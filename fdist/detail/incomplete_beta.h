@@ -1,0 +1,391 @@
+// Both tails of the central F distribution, and their logarithms, from the
+// regularised incomplete beta function in closed form: a continued fraction
+// and, where one half degree of freedom is below 1 and its tail above 1/2, a
+// power series; no quadrature and nothing to set up. For many calls with the
+// same degrees of freedom, PreparedFDistribution may be faster still.
+#pragma once
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "fdist/detail/log_gamma_difference.h"
+#include "fdist/detail/log_value.h"
+#include "fdist/tails.h"
+
+namespace morvith::detail {
+
+// Which way betaTails answered, and the work it did: tests and benchmarks hold
+// the costs by these counts instead of by timing.
+enum class BetaPath {
+  edge,      // F <= 0, F = +inf or NaN: no evaluation
+  fraction,  // the continued fraction gave the direct tail, the other is 1 - T
+  series,    // the fraction's tail was above 1/2 with p < 1: both from the series
+};
+
+struct BetaWork {
+  BetaPath path = BetaPath::edge;
+  int pairs = 0;           // pairs of continued-fraction steps taken
+  int seriesTerms = 0;     // terms of the small-p series
+  bool converged = true;   // false: the fraction stopped at its cap
+  bool farComplement = false;  // 1 - T taken with T > 0.98 and p >= 1 (never seen)
+  bool extremeSetup = false;   // t beyond 1e+-290 or F subnormal: the prefactor from logarithms
+};
+
+namespace beta {
+
+// ln 2 as 32 leading bits plus the rest: k ln2Hi is exact for |k| < 2^21.
+inline constexpr double kLn2Hi = 0x1.62e42fee00000p-1;
+inline constexpr double kLn2Lo = 0x1.a39ef35793c76p-33;
+
+// A logarithm k ln 2 + rest, k an integer kept apart so that products c k ln2Hi
+// are exact up to one rounding that the caller can keep, and so that the k's
+// of ln F, ln a and ln b cancel exactly.
+struct LogSplit {
+  double k = 0;
+  double rest = 0;
+};
+inline LogSplit operator+(LogSplit x, LogSplit y) { return {x.k + y.k, x.rest + y.rest}; }
+inline LogSplit operator-(LogSplit x, LogSplit y) { return {x.k - y.k, x.rest - y.rest}; }
+inline LogSplit operator-(LogSplit x) { return {-x.k, -x.rest}; }
+
+// ln z for z > 0, finite or subnormal.
+inline LogSplit logSplit(double z) {
+  int e = 0;
+  double m = std::frexp(z, &e);
+  if (m < std::numbers::sqrt2 / 2) {
+    m *= 2;
+    --e;
+  }
+  return {static_cast<double>(e), std::log(m)};
+}
+
+// A sum carried as hi + lo: every addition and product keeps its rounding
+// error (two-sum and fma), so that sums of terms of a few hundred keep
+// their absolute accuracy near 1e-16 instead of one ulp of the largest term.
+struct CompensatedSum {
+  double hi = 0;
+  double lo = 0;
+  void add(double v) {
+    const double s = hi + v;
+    const double vv = s - hi;
+    lo += (hi - (s - vv)) + (v - vv);
+    hi = s;
+  }
+  void addProduct(double c, double v) {
+    const double product = c * v;
+    add(product);
+    lo += std::fma(c, v, -product);
+  }
+  void addLog(double c, LogSplit l) {
+    addProduct(c, l.k * kLn2Hi);
+    addProduct(c, l.k * kLn2Lo + l.rest);
+  }
+  double value() const { return hi + lo; }
+};
+
+// g(s) = ln(Gamma(1 + s) e^s / s^s) for s > 0: lgamma(1 + s) - s ln s + s below
+// 7, where the terms are at most about 14 and cancel little; above,
+// ln(2 pi s)/2 plus Stirling's series with ten terms (B2 .. B20), whose
+// truncation is below 1e-16 at s = 7. Accurate to a few ulps of max(1, g);
+// g(s) -> 0 as s -> 0 and grows like ln(s)/2.
+inline double gammaScaledLog(double s) {
+  if (s < 7.0) return std::lgamma(1.0 + s) - s * std::log(s) + s;
+  const double r = 1.0 / s, r2 = r * r;
+  const double series =
+      1.0 / 12 +
+      r2 * (-1.0 / 360 +
+            r2 * (1.0 / 1260 +
+                  r2 * (-1.0 / 1680 +
+                        r2 * (1.0 / 1188 +
+                              r2 * (-691.0 / 360360 +
+                                    r2 * (1.0 / 156 +
+                                          r2 * (-3617.0 / 122400 +
+                                                r2 * (43867.0 / 244188 + r2 * (-174611.0 / 125400)))))))));
+  return 0.5 * std::log(2.0 * std::numbers::pi * s) + r * series;
+}
+
+// The continued fraction's value K and its work.
+struct Fraction {
+  double value = 1;
+  int pairs = 0;
+  bool converged = true;
+};
+
+// K = 1 + d1/(1 + d2/(1 + ...)) with I_u(p, q) = (q/w) e^E / K, by the
+// modified Lentz method, on the side where u <= (p + 1)/(w + 2):
+//   d_{2m+1} = -(p+m)(w+m)u / ((p+2m)(p+2m+1)),  d_{2m} = m(q-m)u / ((p+2m-1)(p+2m)).
+// Where p >> q and u -> 1, d_{2m+1} -> -1, so 1 + d_{2m+1} is formed exactly as
+//   ((p+m)(lambda + m v) + p(2m+1) + m(3m+2)) / ((p+2m)(p+2m+1)),  lambda = p - w u,
+// and Lentz's factors are carried as C - 1 and D - 1: 1 + d D = (1 + d) + d (D - 1),
+// C' = (1 + d) - d (C - 1)/C and C' - 1 = d/C. Stops when both factors of a pair
+// are within 2.5e-16 of 1. Cost: one pair per 2 steps, about 7 N^(1/3) pairs at
+// the mean for N = pq/w, a few tens away from it. Returns the last value with
+// converged = false if maxPairs pass first.
+inline Fraction continuedFraction(double p, double q, double w, double u, double v, double lambda,
+                                  int maxPairs) {
+  double f = 1.0;
+  double C = 1.0, Cm1 = 0.0;  // C and C - 1
+  double D = 0.0, Dm1 = -1.0;  // D and D - 1
+  const auto step = [&](double d, double onePlusD) {
+    double den = onePlusD + d * Dm1;
+    // The fraction's denominators stay positive on the direct side; a zero can
+    // only come from rounding, and a tiny one stands in as Lentz's method has it.
+    if (den == 0) den = 1e-300;
+    const double Dnew = 1.0 / den;
+    Dm1 = -d * D * Dnew;
+    D = Dnew;
+    double Cnew = onePlusD - d * Cm1 / C;
+    if (Cnew == 0) Cnew = 1e-300;
+    Cm1 = d / C;
+    C = Cnew;
+    f *= C * D;
+    // C D - 1 from the factors themselves: where 1 + d is tiny, C is small and
+    // D large, and (C - 1) + (D - 1) + (C - 1)(D - 1) would cancel to nothing.
+    return std::fma(C, D, -1.0);
+  };
+  for (int m = 0; m < maxPairs; ++m) {
+    const double md = m;
+    const double odd = (p + 2 * md) * (p + 2 * md + 1);
+    const double dOdd = -(p + md) * (w + md) * u / odd;
+    const double onePlusOdd = ((p + md) * (lambda + md * v) + p * (2 * md + 1) + md * (3 * md + 2)) / odd;
+    const double deltaOdd = step(dOdd, onePlusOdd);
+    const double n = md + 1;
+    const double dEven = n * (q - n) * u / ((p + 2 * n - 1) * (p + 2 * n));
+    const double deltaEven = step(dEven, 1.0 + dEven);
+    if (std::fabs(deltaOdd) <= 2.5e-16 && std::fabs(deltaEven) <= 2.5e-16) return {f, m + 1, true};
+  }
+  return {f, maxPairs, false};
+}
+
+// The small-p series: ln I_u(p, q) for p < 1 on the fraction's side, as
+//   ln I = p ln u + Delta(q, p) - Delta(1, p) + log1p(p S),
+//   S = sum_{n>=1} c_n/(p + n), c_n = c_{n-1} (n - q) u / n, c_0 = 1,
+// with every part a multiple of p (logGammaDifference), the p ln W of both
+// differences joined to p ln u as p ln(u W_q / W_1). lnU is ln u, used
+// instead of u where u is beyond the doubles' reach (useLnU). The sum stops
+// when a term is below 1e-17 |S| or 0; since q u < p + 1 < 2 and u < 2/3 on
+// this side it takes at most about 80 terms (capped at 2000). Accurate to a
+// few ulps of |ln I| with ln I itself from a handful of roundings.
+struct Series {
+  double logValue = 0;
+  int terms = 0;
+};
+inline Series smallPSeries(double p, double q, double u, LogSplit lnU, bool useLnU) {
+  double S = 0, c = 1;
+  int terms = 0;
+  for (int n = 1; n <= 2000; ++n) {
+    c *= (n - q) * u / n;
+    const double term = c / (p + n);
+    S += term;
+    terms = n;
+    if (term == 0 || std::fabs(term) <= 1e-17 * std::fabs(S)) break;
+  }
+  const LogGammaDifference dq = logGammaDifference(q, p);
+  const LogGammaDifference d1 = logGammaDifference(1.0, p);
+  CompensatedSum lnI;
+  const double ratio = dq.shiftedArgument / d1.shiftedArgument;
+  if (useLnU) {
+    lnI.addLog(p, lnU);
+    lnI.addProduct(p, std::log(ratio));
+  } else {
+    lnI.addLog(p, logSplit(u * ratio));
+  }
+  lnI.add(dq.rest);
+  lnI.add(-d1.rest);
+  lnI.add(std::log1p(p * S));
+  return {lnI.value(), terms};
+}
+
+// Both tails and their logarithms, as betaTails and betaLogTails return them.
+struct TailsAndLogs {
+  Tails tails;
+  LogTails logs;
+};
+
+// The pair cap: 400, as the fraction needs at most about 85 pairs away from
+// the mean; near the mean of large N = pq/w (|lambda| < 4 sqrt(N)) it needs
+// about 7 N^(1/3), so there the cap grows with it.
+inline int pairCap(double p, double q, double w, double lambda) {
+  const double N = p / w * q;
+  if (N > 100 && lambda * lambda < 16 * N) return 400 + static_cast<int>(16 * std::cbrt(N));
+  return 400;
+}
+
+inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  work = BetaWork{};
+  if (std::isnan(F) || std::isnan(df1) || std::isnan(df2)) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    return {{nan, nan}, {nan, nan}};
+  }
+  if (F <= 0) return {{0, 1}, {-inf, 0}};
+  if (F == inf) return {{1, 0}, {0, -inf}};
+
+  const double a = 0.5 * df1, b = 0.5 * df2, w = a + b;
+  // t = aF/b from the mantissas and exponents, so that nothing over- or
+  // underflows before the setup is chosen.
+  int eF = 0, ea = 0, eb = 0;
+  const double mF = std::frexp(F, &eF), ma = std::frexp(a, &ea), mb = std::frexp(b, &eb);
+  const double mt = mF * ma / mb;
+  const int et = eF + ea - eb;
+  const double t = std::ldexp(mt, et);
+  const bool tinyT = t < 1e-290, hugeT = !(t <= 1e290);
+  const bool extreme = tinyT || hugeT || F < DBL_MIN;
+
+  double x = 0, y = 0, invT = 0;
+  if (!hugeT) {
+    x = t / (1 + t);
+    y = 1 / (1 + t);
+  } else {
+    invT = std::ldexp(1 / mt, -et);
+    x = 1 / (1 + invT);
+    y = invT / (1 + invT);
+  }
+  const bool lowerSide = t * (b + 1) <= a + 1;  // false for t = +inf
+  const double p = lowerSide ? a : b, q = lowerSide ? b : a;
+  const double u = lowerSide ? x : y, v = lowerSide ? y : x;
+
+  // y1 = (F - 1) y, and lambda = p - w u = -a y1 on the lower side, +a y1 on
+  // the upper; where t is huge, y is beyond reach and p - w u, with w u ~ 1/t,
+  // cancels nothing.
+  const double y1 = (F - 1) * y;
+  const double lambda = hugeT ? p - w * u : (lowerSide ? -a * y1 : a * y1);
+
+  // E = H - g(p) - g(q) + g(w), H = a ln(1 + y1) + b ln(1 + y2), as hi + lo.
+  CompensatedSum E;
+  LogSplit lnX, lnY;  // for the series, in the extreme setup
+  if (!extreme) {
+    // 1 + y1 = F w/(aF + b) and 1 + y2 = w/(aF + b), each from the factor
+    // that stays <= 2; ln(1 + y) - y as log1pmx near 0, and split where
+    // 1 + y <= 1/2 so that c ln(1 + y) keeps its rounding.
+    const double y2 = (1 - F) / F * x;
+    const double onePlusY1 = a >= b ? x * (w / a) : F * y * (w / b);
+    const double onePlusY2 = a >= b ? x / F * (w / a) : y * (w / b);
+    const auto addL = [&E](double c, double yi, double onePlus) {
+      if (yi < -0.5) {
+        E.addLog(c, logSplit(onePlus));
+        E.addProduct(-c, yi);
+      } else if (yi < 0.5) {
+        E.addProduct(c, log1pmx(yi));
+      } else {
+        E.addProduct(c, std::log1p(yi));
+        E.addProduct(-c, yi);
+      }
+    };
+    addL(a, y1, onePlusY1);
+    addL(b, y2, onePlusY2);
+  } else {
+    // ln(1 + y1) and ln(1 + y2) from ln F, ln(w/a), ln(w/b) and log1p of t or
+    // 1/t, with ln a and ln b cancelling exactly in the splits' k.
+    const LogSplit lnF = logSplit(F);
+    const LogSplit lnWOverB = a <= b ? LogSplit{0, std::log1p(a / b)} : logSplit(w) - logSplit(b);
+    const LogSplit lnWOverA = b <= a ? LogSplit{0, std::log1p(b / a)} : logSplit(w) - logSplit(a);
+    const LogSplit lnT{static_cast<double>(et), std::log(mt)};
+    LogSplit l1, l2;
+    if (!hugeT) {
+      const LogSplit lp{0, std::log1p(t)};
+      l1 = lnF + lnWOverB - lp;
+      l2 = lnWOverB - lp;
+      lnX = lnT - lp;
+      lnY = -lp;
+    } else {
+      const LogSplit lp{0, std::log1p(invT)};
+      l1 = lnWOverA - lp;
+      l2 = lnWOverA - lnF - lp;
+      lnX = -lp;
+      lnY = -lnT - lp;
+    }
+    E.addLog(a, l1);
+    E.addLog(b, l2);
+  }
+  E.add(-gammaScaledLog(a));
+  E.add(-gammaScaledLog(b));
+  E.add(gammaScaledLog(w));
+  const double eHi = E.value();
+  const double eLo = E.lo - (eHi - E.hi);
+
+  // Where u < 1e-280 the fraction's terms are below 1e-270: K = 1.
+  Fraction K;
+  if (!(tinyT || hugeT)) K = continuedFraction(p, q, w, u, v, lambda, pairCap(p, q, w, lambda));
+  work.path = BetaPath::fraction;
+  work.extremeSetup = extreme;
+  work.pairs = K.pairs;
+  work.converged = K.converged;
+
+  // T = (q/w) e^E / K, with q/w as mantissa and exponent (it can be subnormal).
+  int eq = 0, ew = 0;
+  const double mq = std::frexp(q, &eq), mw = std::frexp(w, &ew);
+  const double direct = std::ldexp(mq / mw * std::exp(eHi) * (1 + eLo) / K.value, eq - ew);
+  const LogSplit lnQOverW = LogSplit{static_cast<double>(eq - ew), std::log(mq / mw)};
+  CompensatedSum lnDirect;
+  lnDirect.addLog(1.0, lnQOverW);
+  lnDirect.add(eHi);
+  lnDirect.add(eLo - std::log(K.value));
+
+  TailsAndLogs r;
+  double& directTail = lowerSide ? r.tails.lower : r.tails.upper;
+  double& otherTail = lowerSide ? r.tails.upper : r.tails.lower;
+  double& directLog = lowerSide ? r.logs.lower : r.logs.upper;
+  double& otherLog = lowerSide ? r.logs.upper : r.logs.lower;
+  if (p < 1 && direct > 0.5) {
+    const Series s = smallPSeries(p, q, u, lowerSide ? lnX : lnY, extreme);
+    work.path = BetaPath::series;
+    work.seriesTerms = s.terms;
+    directTail = std::exp(s.logValue);
+    otherTail = -std::expm1(s.logValue);
+    directLog = s.logValue;
+    otherLog = std::log(otherTail);
+    return r;
+  }
+  work.farComplement = direct > 0.98;
+  directTail = direct;
+  otherTail = 1 - direct;
+  directLog = lnDirect.value();
+  otherLog = std::log1p(-direct);
+  return r;
+}
+
+}  // namespace beta
+
+// Both tails of the central F distribution with df1 and df2 degrees of
+// freedom at F: P = I_x(a, b) and Q = I_y(b, a), a = df1/2, b = df2/2,
+// x = aF/(aF + b), y = 1 - x, by the continued fraction of the incomplete beta
+// function on the side where it converges (t (b + 1) <= a + 1, t = aF/b, or
+// the other) with the prefactor (q/w) e^E, E = a L(y1) + b L(y2) - g(p) - g(q)
+// + g(w) carried as hi + lo; the other tail as 1 - T, which loses at most a
+// factor 50 for T <= 0.98, except that for p < 1 and T > 1/2 both come from the
+// small-p series. Where t is beyond 1e+-290 or F is subnormal, the prefactor is
+// formed from logarithms (the extreme setup).
+// Accuracy: both tails to about 1e-13 relative where they are above 1e-300,
+// or a few eps |d ln T/d ln F| where that is larger; P + Q = 1 to rounding.
+// Cost: a few tens of pairs of the fraction (each a few multiplications and
+// two divisions), about 7 N^(1/3) at the mean of large N = pq/w; the series
+// adds up to about 80 terms.
+// Returns (0, 1) for F <= 0, (1, 0) for F = +inf, NaN for NaN inputs; df1 and
+// df2 are taken as given (in [1e-300, 1e10], unchecked). work receives the
+// path taken and the counts; work.converged is false if the fraction reached
+// its cap, and the tails are then the cap's value.
+inline Tails betaTails(double df1, double df2, double F, BetaWork& work) {
+  return beta::evaluate(df1, df2, F, work).tails;
+}
+inline Tails betaTails(double df1, double df2, double F) {
+  BetaWork work;
+  return betaTails(df1, df2, F, work);
+}
+
+// ln P and ln Q as betaTails computes them, finite for every F > 0 however
+// small the tails: on the fraction's side ln T = ln(q/w) + E - ln K and the
+// other log1p(-T); on the series path ln I and ln(-expm1(ln I)). Accuracy:
+// about 1e-15 max(1, |ln T|). Returns (-inf, 0) for F <= 0, (0, -inf) for
+// F = +inf, NaN for NaN inputs.
+inline LogTails betaLogTails(double df1, double df2, double F, BetaWork& work) {
+  return beta::evaluate(df1, df2, F, work).logs;
+}
+inline LogTails betaLogTails(double df1, double df2, double F) {
+  BetaWork work;
+  return betaLogTails(df1, df2, F, work);
+}
+
+}  // namespace morvith::detail
