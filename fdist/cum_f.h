@@ -1,6 +1,6 @@
 // CCum_F: the F distribution function by direct quadrature of the density, the
 // calculator's first way of computing. For inputs outside its accurate range use
-// FDistribution (distribution.h); the calculator's own rule for which way a
+// FDistribution (basic_f_distribution.h); the calculator's own rule for which way a
 // press takes is in app/press_method.h.
 #pragma once
 

@@ -11,12 +11,12 @@
 #error "The F distribution library needs C++20: compile with -std=c++20 (or /std:c++20)."
 #endif
 
+#include "fdist/basic_f_distribution.h"
 #include "fdist/bisection.h"
 #include "fdist/cf0.h"
 #include "fdist/cum_f.h"
-#include "fdist/distribution.h"
 #include "fdist/exception.h"
 #include "fdist/noncentral_f_distribution.h"
 #include "fdist/prepared_f_distribution.h"
-#include "fdist/quantile.h"
+#include "fdist/quantile_search.h"
 #include "fdist/tails.h"

@@ -1,6 +1,6 @@
 // The F distribution's tails by quadrature in x = ln F, where the density is
 // smooth and log-concave for every degrees of freedom. FDistribution
-// (distribution.h) is built on it; use that rather than this directly.
+// (basic_f_distribution.h) is built on it; use that rather than this directly.
 #pragma once
 
 #include <algorithm>

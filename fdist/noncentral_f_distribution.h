@@ -12,7 +12,7 @@
 #include <limits>
 #include <string>
 
-#include "fdist/distribution.h"
+#include "fdist/basic_f_distribution.h"
 #include "fdist/exception.h"
 #include "fdist/log_f_quadrature.h"
 

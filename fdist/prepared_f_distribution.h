@@ -18,7 +18,7 @@
 #include "fdist/detail/dense_solve.h"
 #include "fdist/detail/limits.h"
 #include "fdist/detail/log_value.h"
-#include "fdist/distribution.h"
+#include "fdist/basic_f_distribution.h"
 #include "fdist/log_f_quadrature.h"
 
 namespace morvith {

@@ -50,7 +50,7 @@ app_files=(
 dev_files=(
   include/fdist-calc/integration/adaptive_gl.h include/fdist-calc/integration/detail/gauss_legendre_table.h
   include/fdist-calc/integration/fixed_gl.h include/fdist-calc/integration/detail/gauss_legendre_24_table.h
-  include/fdist-calc/fdist/f_distribution.h include/fdist-calc/fdist/distribution.h
+  include/fdist-calc/fdist/f_distribution.h include/fdist-calc/fdist/basic_f_distribution.h
   include/fdist-calc/fdist/log_f_quadrature.h include/fdist-calc/fdist/detail/log_value.h
   share/cmake/FDist/FDistConfig.cmake share/cmake/FDist/FDistConfigVersion.cmake
   share/cmake/FDist/FDistTargets.cmake share/pkgconfig/fdist.pc

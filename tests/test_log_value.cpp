@@ -1,6 +1,6 @@
-// The long double series of the prepared tables and the complement's log,
-// against Boost.Math's log1pmx in long double and the closed forms
-// ln(1 - e^x) takes at simple points.
+// L(y) = log1p(y) - y in double against its series, the long double series
+// of the prepared tables against Boost.Math's log1pmx in long double, and the
+// closed forms ln(1 - e^x) takes at simple points.
 #include <gtest/gtest.h>
 
 #include <boost/math/special_functions/log1p.hpp>
@@ -11,6 +11,41 @@
 #include "fdist/detail/log_value.h"
 
 namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+TEST(Log1pmx, HasNoCancellation) {
+  // Reference: the alternating series -y^2/2 + y^3/3 - ... summed to 400
+  // terms in long double for |y| < 1/2 (it converges like 0.49^n), and
+  // log1pl(y) - y in long double beyond, where nothing cancels. The rows cover
+  // each of the four series lengths (|y| below about 2e-3, 2e-2, 0.2 and 1/2)
+  // and the direct form.
+  auto series = [](long double y) {
+    long double sum = 0, power = y;
+    for (int n = 2; n < 400; ++n) {
+      power *= -y;
+      sum += power / n;
+    }
+    return static_cast<double>(sum);
+  };
+  struct Case {
+    double y;
+    int terms;
+  };
+  const Case cases[] = {{1e-8, 3},  {-3e-5, 3}, {1e-3, 3}, {0.005, 5},  {-0.015, 5}, {0.05, 9},
+                        {-0.15, 9}, {0.19, 9},  {0.3, 18}, {-0.49, 18}, {0.49, 18}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.y);
+    const double want = series(c.y);
+    EXPECT_NEAR(morvith::detail::log1pmx(c.y), want, 4e-16 * std::fabs(want)) << c.terms << " terms";
+  }
+  const double direct = static_cast<double>(std::log1pl(0.7L) - 0.7L);
+  EXPECT_NEAR(morvith::detail::log1pmx(0.7), direct, 4e-16 * std::fabs(direct));
+  EXPECT_EQ(morvith::detail::log1pmx(-1.0), -kInf);
+  EXPECT_TRUE(std::isnan(morvith::detail::log1pmx(kNaN)));
+}
+
 
 TEST(LogValue, Log1pmxLongMatchesBoostInLongDouble) {
   // The series is cut below 1e-21 of its sum and Boost's long double log1pmx

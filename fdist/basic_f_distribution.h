@@ -1,7 +1,7 @@
 // FDistribution: the F distribution as a library object (density, both tails,
 // both quantiles, mean and variance) for any degrees of freedom from 1e-300 to
 // 1e10, by quadrature in ln F (log_f_quadrature.h). For the calculator's own
-// way of computing see cum_f.h and quantile.h.
+// way of computing see cum_f.h and quantile_search.h.
 #pragma once
 
 #include <algorithm>

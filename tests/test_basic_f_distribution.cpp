@@ -1,6 +1,6 @@
 // FDistribution: the reference table in every regime (both tails relatively,
-// densities, both quantiles), the edges of its domain, the mean and variance,
-// and L(y) = log1p(y) - y.
+// densities and log-densities, both quantiles), the edges of its domain, and
+// the mean and variance.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -235,37 +235,6 @@ TEST(FDistribution, MeanAndVariance) {
       EXPECT_DOUBLE_EQ(f.variance(), c.variance);
     }
   }
-}
-
-TEST(Log1pmx, HasNoCancellation) {
-  // Reference: the alternating series -y^2/2 + y^3/3 - ... summed to 400
-  // terms in long double for |y| < 1/2 (it converges like 0.49^n), and
-  // log1pl(y) - y in long double beyond, where nothing cancels. The rows cover
-  // each of the four series lengths (|y| below about 2e-3, 2e-2, 0.2 and 1/2)
-  // and the direct form.
-  auto series = [](long double y) {
-    long double sum = 0, power = y;
-    for (int n = 2; n < 400; ++n) {
-      power *= -y;
-      sum += power / n;
-    }
-    return static_cast<double>(sum);
-  };
-  struct Case {
-    double y;
-    int terms;
-  };
-  const Case cases[] = {{1e-8, 3},  {-3e-5, 3}, {1e-3, 3}, {0.005, 5},  {-0.015, 5}, {0.05, 9},
-                        {-0.15, 9}, {0.19, 9},  {0.3, 18}, {-0.49, 18}, {0.49, 18}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.y);
-    const double want = series(c.y);
-    EXPECT_NEAR(morvith::detail::log1pmx(c.y), want, 4e-16 * std::fabs(want)) << c.terms << " terms";
-  }
-  const double direct = static_cast<double>(std::log1pl(0.7L) - 0.7L);
-  EXPECT_NEAR(morvith::detail::log1pmx(0.7), direct, 4e-16 * std::fabs(direct));
-  EXPECT_EQ(morvith::detail::log1pmx(-1.0), -kInf);
-  EXPECT_TRUE(std::isnan(morvith::detail::log1pmx(kNaN)));
 }
 
 }  // namespace

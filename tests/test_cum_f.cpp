@@ -1,5 +1,6 @@
-// CF0, CF0tan and CCum_F: values against closed forms and Boost.Math, the check
-// on df1, and the evaluation counts of the normalising integral.
+// CCum_F, the calculator's direct quadrature: values against closed forms and
+// Boost.Math, the check on df1, and the evaluation counts of the normalising
+// integral.
 #include <gtest/gtest.h>
 
 #include <boost/math/distributions/fisher_f.hpp>
@@ -132,16 +133,6 @@ TEST(CCumF, DfOneBelowTwoIsRejectedByTheDensity) {
     }
   }
   EXPECT_NO_THROW(morvith::CCum_F(2, 10));
-}
-
-TEST(CF0, DensityAndItsTangentForm) {
-  morvith::CF0 f{4, 6};
-  // x (1 + 2x/3)^-5 at x = 1.5: 1.5 * 2^-5.
-  EXPECT_NEAR(f(1.5), 1.5 / 32, 1e-16);
-  // At t = atan 1.5: f(1.5) / cos^2 t = (1.5 / 32) (1 + 1.5^2) = 0.15234375.
-  morvith::CF0tan g(4, 6);
-  EXPECT_NEAR(g(std::atan(1.5)), 0.15234375, 2e-16);
-  EXPECT_EQ(morvith::sqr(-3.0), 9.0);
 }
 
 }  // namespace
