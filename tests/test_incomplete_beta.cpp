@@ -1,4 +1,5 @@
-// The F distribution's tails in closed form (detail/incomplete_beta.h): both
+// The F distribution's tails in closed form (detail/incomplete_beta.h and
+// detail/temme_expansion.h): both
 // tails and their logarithms against mpmath over every regime, the edges of
 // the domain, the work done, and a random spread over the whole range.
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ const char* pathName(BetaPath path) {
     case BetaPath::edge: return "edge";
     case BetaPath::fraction: return "fraction";
     case BetaPath::series: return "series";
+    case BetaPath::temme: return "temme";
   }
   return "?";
 }
@@ -164,9 +166,9 @@ TEST(BetaTails, ClosedForms) {
   }
 }
 
-// The work the design promises: which path answers, and pairs of the fraction
-// within the bounds measured on it (a few tens away from the mean; about
-// 7 N^(1/3) at the mean of large N = pq/w, which the cap follows).
+// Which path answers, and pairs of the fraction within the bounds measured
+// on it: a few tens away from the mean of large N = pq/w, none where Temme's
+// expansion or the extreme setup answers.
 TEST(BetaTails, PathsAndWork) {
   const struct Case {
     const char* name;
@@ -180,7 +182,10 @@ TEST(BetaTails, PathsAndWork) {
       {"large df, deep tail", 2e6, 2e6, 1.05, BetaPath::fraction, 40},
       {"t below 1e-290: no pairs", 4, 6, 1e-295, BetaPath::fraction, 0},
       {"t above 1e290: no pairs", 4, 6, 1e295, BetaPath::fraction, 0},
-      {"centre of N = 5e5", 2e6, 2e6, 1.0, BetaPath::fraction, 7 * 80 + 60},
+      {"centre of N = 5e5", 2e6, 2e6, 1.0, BetaPath::temme, 0},
+      {"centre of N = 2.5e9", 1e10, 1e10, 1.00005, BetaPath::temme, 0},
+      {"N = 5e5 beyond 4 standard deviations", 2e6, 2e6, 1.006, BetaPath::fraction, 40},
+      {"N = 50 at the centre", 200, 200, 1.0, BetaPath::fraction, 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,12 +6,14 @@
 #pragma once
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
 #include "fdist/detail/log_gamma_difference.h"
 #include "fdist/detail/log_value.h"
+#include "fdist/detail/temme_expansion.h"
 #include "fdist/tails.h"
 
 namespace morvith::detail {
@@ -22,6 +24,7 @@ enum class BetaPath {
   edge,      // F <= 0, F = +inf or NaN: no evaluation
   fraction,  // the continued fraction gave the direct tail, the other is 1 - T
   series,    // the fraction's tail was above 1/2 with p < 1: both from the series
+  temme,     // near the mean of N = ab/w > 100: both from Temme's expansion
 };
 
 struct BetaWork {
@@ -204,15 +207,6 @@ struct TailsAndLogs {
   LogTails logs;
 };
 
-// The pair cap: 400, as the fraction needs at most about 85 pairs away from
-// the mean; near the mean of large N = pq/w (|lambda| < 4 sqrt(N)) it needs
-// about 7 N^(1/3), so there the cap grows with it.
-inline int pairCap(double p, double q, double w, double lambda) {
-  const double N = p / w * q;
-  if (N > 100 && lambda * lambda < 16 * N) return 400 + static_cast<int>(16 * std::cbrt(N));
-  return 400;
-}
-
 inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work) {
   constexpr double inf = std::numeric_limits<double>::infinity();
   work = BetaWork{};
@@ -253,8 +247,8 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work) {
   const double y1 = (F - 1) * y;
   const double lambda = hugeT ? p - w * u : (lowerSide ? -a * y1 : a * y1);
 
-  // E = H - g(p) - g(q) + g(w), H = a ln(1 + y1) + b ln(1 + y2), as hi + lo.
-  CompensatedSum E;
+  // H = a ln(1 + y1) + b ln(1 + y2) <= 0, as hi + lo.
+  CompensatedSum H;
   LogSplit lnX, lnY;  // for the series, in the extreme setup
   if (!extreme) {
     // 1 + y1 = F w/(aF + b) and 1 + y2 = w/(aF + b), each from the factor
@@ -263,15 +257,15 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work) {
     const double y2 = (1 - F) / F * x;
     const double onePlusY1 = a >= b ? x * (w / a) : F * y * (w / b);
     const double onePlusY2 = a >= b ? x / F * (w / a) : y * (w / b);
-    const auto addL = [&E](double c, double yi, double onePlus) {
+    const auto addL = [&H](double c, double yi, double onePlus) {
       if (yi < -0.5) {
-        E.addLog(c, logSplit(onePlus));
-        E.addProduct(-c, yi);
+        H.addLog(c, logSplit(onePlus));
+        H.addProduct(-c, yi);
       } else if (yi < 0.5) {
-        E.addProduct(c, log1pmx(yi));
+        H.addProduct(c, log1pmx(yi));
       } else {
-        E.addProduct(c, std::log1p(yi));
-        E.addProduct(-c, yi);
+        H.addProduct(c, std::log1p(yi));
+        H.addProduct(-c, yi);
       }
     };
     addL(a, y1, onePlusY1);
@@ -297,18 +291,30 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work) {
       lnX = -lp;
       lnY = -lnT - lp;
     }
-    E.addLog(a, l1);
-    E.addLog(b, l2);
+    H.addLog(a, l1);
+    H.addLog(b, l2);
   }
+  // E = H - g(p) - g(q) + g(w), the same on both sides.
+  CompensatedSum E = H;
   E.add(-gammaScaledLog(a));
   E.add(-gammaScaledLog(b));
   E.add(gammaScaledLog(w));
   const double eHi = E.value();
   const double eLo = E.lo - (eHi - E.hi);
 
+  TailsAndLogs r;
+  // Near the mean of large N, where the fraction would take 7 N^(1/3) pairs.
+  const double N = p / w * q;
+  if (!extreme && N > 100 && lambda * lambda < 16 * N) {
+    work.path = BetaPath::temme;
+    r.tails = temmeTails(a, b, std::min(H.value(), 0.0), eHi, eLo, F > 1);
+    r.logs = {std::log(r.tails.lower), std::log(r.tails.upper)};
+    return r;
+  }
+
   // Where u < 1e-280 the fraction's terms are below 1e-270: K = 1.
   Fraction K;
-  if (!(tinyT || hugeT)) K = continuedFraction(p, q, w, u, v, lambda, pairCap(p, q, w, lambda));
+  if (!(tinyT || hugeT)) K = continuedFraction(p, q, w, u, v, lambda, 400);
   work.path = BetaPath::fraction;
   work.extremeSetup = extreme;
   work.pairs = K.pairs;
@@ -324,7 +330,6 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work) {
   lnDirect.add(eHi);
   lnDirect.add(eLo - std::log(K.value));
 
-  TailsAndLogs r;
   double& directTail = lowerSide ? r.tails.lower : r.tails.upper;
   double& otherTail = lowerSide ? r.tails.upper : r.tails.lower;
   double& directLog = lowerSide ? r.logs.lower : r.logs.upper;
@@ -351,22 +356,24 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work) {
 
 // Both tails of the central F distribution with df1 and df2 degrees of
 // freedom at F: P = I_x(a, b) and Q = I_y(b, a), a = df1/2, b = df2/2,
-// x = aF/(aF + b), y = 1 - x, by the continued fraction of the incomplete beta
-// function on the side where it converges (t (b + 1) <= a + 1, t = aF/b, or
-// the other) with the prefactor (q/w) e^E, E = a L(y1) + b L(y2) - g(p) - g(q)
-// + g(w) carried as hi + lo; the other tail as 1 - T, which loses at most a
-// factor 50 for T <= 0.98, except that for p < 1 and T > 1/2 both come from the
-// small-p series. Where t is beyond 1e+-290 or F is subnormal, the prefactor is
-// formed from logarithms (the extreme setup).
+// x = aF/(aF + b), y = 1 - x. Near the mean of large N = ab/(a + b) (N > 100,
+// |lambda| < 4 sqrt(N), lambda = ab(F - 1)/(aF + b)), both by Temme's uniform
+// expansion; otherwise by the continued fraction of the incomplete beta
+// function on the side where it converges fast (t (b + 1) <= a + 1, t = aF/b,
+// or the other), with the prefactor (q/w) e^E, E = a L(y1) + b L(y2) - g(p) -
+// g(q) + g(w) carried as hi + lo, and the other tail as 1 - T, which loses at
+// most a factor 50 for T <= 0.98; except that for p < 1 and T > 1/2 both come
+// from the small-p series. Where t is beyond 1e+-290 or F is subnormal, the
+// prefactor is formed from logarithms (the extreme setup).
 // Accuracy: both tails to about 1e-13 relative where they are above 1e-300,
 // or a few eps |d ln T/d ln F| where that is larger; P + Q = 1 to rounding.
 // Cost: a few tens of pairs of the fraction (each a few multiplications and
-// two divisions), about 7 N^(1/3) at the mean of large N = pq/w; the series
-// adds up to about 80 terms.
+// two divisions; at most about 85 away from the mean), at most 400; the
+// series adds up to about 80 terms, Temme's expansion a fixed handful.
 // Returns (0, 1) for F <= 0, (1, 0) for F = +inf, NaN for NaN inputs; df1 and
 // df2 are taken as given (in [1e-300, 1e10], unchecked). work receives the
 // path taken and the counts; work.converged is false if the fraction reached
-// its cap, and the tails are then the cap's value.
+// its 400 pairs, and the tails are then the last value.
 inline Tails betaTails(double df1, double df2, double F, BetaWork& work) {
   return beta::evaluate(df1, df2, F, work).tails;
 }
@@ -377,7 +384,8 @@ inline Tails betaTails(double df1, double df2, double F) {
 
 // ln P and ln Q as betaTails computes them, finite for every F > 0 however
 // small the tails: on the fraction's side ln T = ln(q/w) + E - ln K and the
-// other log1p(-T); on the series path ln I and ln(-expm1(ln I)). Accuracy:
+// other log1p(-T); on the series path ln I and ln(-expm1(ln I)); on Temme's
+// the logarithms of its tails, which are above 1e-5 there. Accuracy:
 // about 1e-15 max(1, |ln T|). Returns (-inf, 0) for F <= 0, (0, -inf) for
 // F = +inf, NaN for NaN inputs.
 inline LogTails betaLogTails(double df1, double df2, double F, BetaWork& work) {

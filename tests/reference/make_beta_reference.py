@@ -23,6 +23,7 @@ The sensitivity is |d ln T / d ln F| = x^a y^b / (B(a, b) T) for each tail.
 Run: python3 make_beta_reference.py > beta_reference.inc
 """
 import math
+import random
 
 import mpmath
 from mpmath import mp, mpf, log, exp, expm1, loggamma, betainc, log10, fabs
@@ -188,6 +189,14 @@ def rows():
                       (4.6, 55, 0.8), (2e6, 200, 1.0), (1e10, 1e-300, 1e-310), (2, 2, 5e-324),
                       (4, 1, 3e-320), (1e-300, 1e10, 2e-315), (3, 7, 1.0), (8, 8, 1.0)):
         add("named", d1, d2, F)
+    # The centre of large df: df log-uniform over 200..1e10, z uniform in
+    # [-4.5, 4.5] standard deviations of ln F.
+    rng = random.Random(20261220)
+    for _ in range(120):
+        d1 = math.exp(rng.uniform(math.log(200), math.log(1e10)))
+        d2 = math.exp(rng.uniform(math.log(200), math.log(1e10)))
+        _, sd = mean_sd_lnF(d1, d2)
+        add("centre", d1, d2, math.exp(rng.uniform(-4.5, 4.5) * sd))
     return out
 
 
