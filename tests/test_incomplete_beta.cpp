@@ -48,11 +48,13 @@ double median(std::vector<double> v) {
 // input's own sensitivity.
 struct Scores {
   std::vector<double> relative, inSensitivityUnits, logError, pairs, seriesTerms;
+  double largestRelative = 0;  // over both tails
   void print(const char* name) const {
     if (relative.empty()) return;
-    std::printf("%-25s %4zu tails: relative max %.3g median %.3g; eps max(1, sens) max %.3g median %.3g;"
+    std::printf("%-25s both tails: relative max %.3g; the %4zu smaller tails: relative max %.3g median %.3g;"
+                " eps max(1, sens) max %.3g median %.3g;"
                 " log tails max %.3g of max(1, |ln T|); pairs median %.0f max %.0f; series terms median %.0f max %.0f\n",
-                name, relative.size(), *std::max_element(relative.begin(), relative.end()), median(relative),
+                name, largestRelative, relative.size(), *std::max_element(relative.begin(), relative.end()), median(relative),
                 *std::max_element(inSensitivityUnits.begin(), inSensitivityUnits.end()), median(inSensitivityUnits),
                 *std::max_element(logError.begin(), logError.end()), median(pairs),
                 *std::max_element(pairs.begin(), pairs.end()), median(seriesTerms),
@@ -60,8 +62,9 @@ struct Scores {
   }
 };
 
-// Both tails within 2.5e-13 relative, or 3 eps |d ln T / d ln F| where that is
-// larger, wherever the reference tail is at least 1e-300; log tails within
+// Both tails within 2.5e-13 relative (1e-14 on the paths of Temme's expansion
+// and the small-p series), or 3 eps |d ln T / d ln F| where that is larger,
+// wherever the reference tail is at least 1e-300; log tails within
 // 1e-14 max(1, |ln T|), or the same 3 eps |d ln T / d ln F| (an error of the
 // tail of that relative size is one of the log of that absolute size);
 // |P + Q - 1| <= 2.3e-16; every fraction converged.
@@ -86,11 +89,19 @@ TEST(BetaTails, MatchTheReferenceTable) {
       const double sensitivityTol = 3 * kEps * s.sensitivity;
       if (s.expected >= 1e-300) {
         const double relative = std::fabs(s.computed - s.expected) / s.expected;
-        const double tol = std::max(2.5e-13, sensitivityTol);
+        // Temme's expansion and the series are held to what they measure,
+        // below 3e-15 over the table.
+        const double floor = work.path == BetaPath::fraction ? 2.5e-13 : 1e-14;
+        const double tol = std::max(floor, sensitivityTol);
         EXPECT_LE(relative, tol) << s.name << ": expected " << s.expected << ", computed " << s.computed
                                  << ", relative difference " << relative << ", tolerance " << tol;
-        scores.relative.push_back(relative);
-        scores.inSensitivityUnits.push_back(relative / (kEps * std::max(1.0, s.sensitivity)));
+        scores.largestRelative = std::max(scores.largestRelative, relative);
+        // The statistics follow the smaller tail of each row: the larger is
+        // often exactly 1, which says little about the method.
+        if (s.expected <= 0.5) {
+          scores.relative.push_back(relative);
+          scores.inSensitivityUnits.push_back(relative / (kEps * std::max(1.0, s.sensitivity)));
+        }
       }
       EXPECT_TRUE(std::isfinite(s.computedLog)) << s.name;
       const double logDifference = std::fabs(s.computedLog - s.expectedLog);
@@ -260,6 +271,69 @@ TEST(BetaTails, RandomSpreadKeepsTheContract) {
   std::printf("random spread: %d cases;", kCases);
   for (const auto& [name, count] : paths) std::printf(" %s %d", name.c_str(), count);
   std::printf("; pairs median %.0f max %.0f\n", median(pairs), *std::max_element(pairs.begin(), pairs.end()));
+}
+
+// The centre of large df, where Temme's expansion answers: df log-uniform over
+// 200..1e10, F at z uniform in [-4.5, 4.5] standard deviations of ln F, under
+// the contract as above.
+TEST(BetaTails, CentreSpreadKeepsTheContract) {
+  std::mt19937_64 rng(4242);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::map<std::string, int> paths;
+  for (int i = 0; i < 20000; ++i) {
+    const double df1 = std::exp(std::log(200.0) + unit(rng) * std::log(1e10 / 200));
+    const double df2 = std::exp(std::log(200.0) + unit(rng) * std::log(1e10 / 200));
+    const double F = std::exp((-4.5 + 9 * unit(rng)) * std::sqrt(2 / df1 + 2 / df2));
+    BetaWork work;
+    const morvith::Tails t = betaTails(df1, df2, F, work);
+    ++paths[pathName(work.path)];
+    const bool ok = t.lower >= 0 && t.lower <= 1 && t.upper >= 0 && t.upper <= 1 &&
+                    std::fabs(t.lower + t.upper - 1) <= 2.3e-16 && work.converged;
+    if (!ok) {
+      ADD_FAILURE() << "(" << df1 << ", " << df2 << ", " << F << "): P " << t.lower << ", Q " << t.upper;
+      break;
+    }
+  }
+  std::printf("centre spread: 20000 cases;");
+  for (const auto& [name, count] : paths) std::printf(" %s %d", name.c_str(), count);
+  std::printf("\n");
+}
+
+// Temme's expansion against the continued fraction at the boundary between
+// them, lambda = ab(F - 1)/(aF + b) = +-4 sqrt(N), N = ab/(a + b) > 100: just
+// inside it the expansion answers, just outside the fraction, and the two
+// independent methods must agree to a few eps of the tails' sensitivity
+// (plus the change over the step of a few ulps itself).
+TEST(BetaTails, TemmeMeetsTheFractionAtTheBoundary) {
+  std::mt19937_64 rng(77);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  double largest = 0;  // in units of eps times the sensitivity's bound
+  for (int i = 0; i < 2000; ++i) {
+    const double df1 = std::exp(std::log(250.0) + unit(rng) * std::log(1e10 / 250));
+    const double df2 = std::exp(std::log(250.0) + unit(rng) * std::log(1e10 / 250));
+    const double a = df1 / 2, b = df2 / 2, N = a / (a + b) * b;
+    if (N <= 101) continue;
+    const double lambda = (i % 2 == 0 ? 4 : -4) * std::sqrt(N);
+    const double Fb = b * (a + lambda) / (a * (b - lambda));  // lambda(Fb) = lambda
+    const double step = 4 * kEps;  // a few ulps, past the rounding of the boundary's test
+    const double inside = Fb * (lambda > 0 ? 1 - step : 1 + step), outside = Fb * (lambda > 0 ? 1 + step : 1 - step);
+    BetaWork workIn, workOut;
+    const morvith::Tails tIn = betaTails(df1, df2, inside, workIn);
+    const morvith::Tails tOut = betaTails(df1, df2, outside, workOut);
+    SCOPED_TRACE(::testing::Message() << "(" << df1 << ", " << df2 << ") at F = " << Fb);
+    ASSERT_EQ(workIn.path, BetaPath::temme);
+    ASSERT_EQ(workOut.path, BetaPath::fraction);
+    // The smaller tail.
+    const double small = lambda > 0 ? tIn.upper : tIn.lower, smallOut = lambda > 0 ? tOut.upper : tOut.lower;
+    // |d ln T/d ln F| for the far tail at z = 4 is about |D|(z + 1/z)/z, below 1.1 |D| + 5.
+    const double sensitivity = 1.1 * std::fabs(lambda) + 5;
+    const double tol = (3 * kEps + 2 * step) * sensitivity + 4 * kEps;
+    largest = std::max(largest, std::fabs(smallOut / small - 1) / (kEps * sensitivity));
+    EXPECT_LE(std::fabs(smallOut / small - 1), tol)
+        << "Temme " << small << ", fraction " << smallOut << ", relative difference " << smallOut / small - 1
+        << ", tolerance " << tol;
+  }
+  std::printf("Temme against the fraction at the boundary: largest difference %.3g eps (1.1 |D| + 5)\n", largest);
 }
 
 }  // namespace

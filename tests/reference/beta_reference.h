@@ -4,7 +4,7 @@
 #pragma once
 
 struct BetaRow {
-  const char* regime;  // ordinary, non-integer, large-df, small-df2, extreme-tail, tiny-df, named
+  const char* regime;  // ordinary, non-integer, large-df, small-df2, extreme-tail, tiny-df, named, centre, random
   double df1, df2, F;
   double P, Q;                        // P(X <= F), P(X > F); 0 where below 1e-307
   double lnP, lnQ;                    // their natural logarithms

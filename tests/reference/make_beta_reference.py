@@ -197,6 +197,14 @@ def rows():
         d2 = math.exp(rng.uniform(math.log(200), math.log(1e10)))
         _, sd = mean_sd_lnF(d1, d2)
         add("centre", d1, d2, math.exp(rng.uniform(-4.5, 4.5) * sd))
+    # A random spread over the whole range: df log-uniform over 1e-300..1e10
+    # for half the rows and 1e-3..1e10 for the rest, F log-uniform over
+    # 1e-300..1e300.
+    for i in range(400):
+        lo = math.log(1e-300) if i % 2 == 0 else math.log(1e-3)
+        d1 = math.exp(rng.uniform(lo, math.log(1e10)))
+        d2 = math.exp(rng.uniform(lo, math.log(1e10)))
+        add("random", d1, d2, math.exp(rng.uniform(math.log(1e-300), math.log(1e300))))
     return out
 
 
