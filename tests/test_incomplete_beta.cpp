@@ -247,6 +247,7 @@ TEST(BetaTails, RandomSpreadKeepsTheContract) {
   };
   std::map<std::string, int> paths;
   std::vector<double> pairs;
+  int farComplements = 0;
   constexpr int kCases = 100000;
   for (int i = 0; i < kCases; ++i) {
     const double dfLow = i % 2 == 0 ? 1e-300 : 1e-3;
@@ -256,6 +257,7 @@ TEST(BetaTails, RandomSpreadKeepsTheContract) {
     const morvith::LogTails l = betaLogTails(df1, df2, F);
     ++paths[pathName(work.path)];
     pairs.push_back(work.pairs);
+    farComplements += work.farComplement;
     const bool ok = t.lower >= 0 && t.lower <= 1 && t.upper >= 0 && t.upper <= 1 &&
                     std::fabs(t.lower + t.upper - 1) <= 2.3e-16 && std::isfinite(l.lower) &&
                     std::isfinite(l.upper) && l.lower <= 0 && l.upper <= 0 && work.converged;
@@ -270,7 +272,8 @@ TEST(BetaTails, RandomSpreadKeepsTheContract) {
   }
   std::printf("random spread: %d cases;", kCases);
   for (const auto& [name, count] : paths) std::printf(" %s %d", name.c_str(), count);
-  std::printf("; pairs median %.0f max %.0f\n", median(pairs), *std::max_element(pairs.begin(), pairs.end()));
+  std::printf("; pairs median %.0f max %.0f; 1 - T with T > 0.98 and p >= 1: %d\n", median(pairs),
+              *std::max_element(pairs.begin(), pairs.end()), farComplements);
 }
 
 // The centre of large df, where Temme's expansion answers: df log-uniform over

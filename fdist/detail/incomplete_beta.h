@@ -365,11 +365,16 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work) {
 // most a factor 50 for T <= 0.98; except that for p < 1 and T > 1/2 both come
 // from the small-p series. Where t is beyond 1e+-290 or F is subnormal, the
 // prefactor is formed from logarithms (the extreme setup).
-// Accuracy: both tails to about 1e-13 relative where they are above 1e-300,
-// or a few eps |d ln T/d ln F| where that is larger; P + Q = 1 to rounding.
-// Cost: a few tens of pairs of the fraction (each a few multiplications and
-// two divisions; at most about 85 away from the mean), at most 400; the
-// series adds up to about 80 terms, Temme's expansion a fixed handful.
+// Accuracy, measured against mpmath over 1,702 rows of every regime (tails
+// above 1e-300): on the fraction's path at most 1.1e-13 relative, in the deep
+// tails of large df where |d ln T/d ln F| is in the hundreds (median 3.9e-16);
+// on the series' and Temme's paths at most 2.7e-15 and 2.3e-15; everywhere at
+// most 9.8 eps max(1, |d ln T/d ln F|). P + Q = 1 to rounding (2.3e-16).
+// Cost: pairs of the fraction (each a few multiplications and two divisions):
+// median 3, at most 46 over the rows, 78 over 100,000 random inputs, capped at
+// 400; the series adds at most 52 terms there, Temme's expansion a fixed
+// handful. About 0.2 us at the median and 1 us at most per call over the rows
+// (bench_single_call, g++ -O2, a loaded machine).
 // Returns (0, 1) for F <= 0, (1, 0) for F = +inf, NaN for NaN inputs; df1 and
 // df2 are taken as given (in [1e-300, 1e10], unchecked). work receives the
 // path taken and the counts; work.converged is false if the fraction reached
@@ -385,8 +390,8 @@ inline Tails betaTails(double df1, double df2, double F) {
 // ln P and ln Q as betaTails computes them, finite for every F > 0 however
 // small the tails: on the fraction's side ln T = ln(q/w) + E - ln K and the
 // other log1p(-T); on the series path ln I and ln(-expm1(ln I)); on Temme's
-// the logarithms of its tails, which are above 1e-5 there. Accuracy:
-// about 1e-15 max(1, |ln T|). Returns (-inf, 0) for F <= 0, (0, -inf) for
+// the logarithms of its tails, which are above 1e-5 there. Accuracy over the
+// rows: at most 1.9e-15 max(1, |ln T|). Returns (-inf, 0) for F <= 0, (0, -inf) for
 // F = +inf, NaN for NaN inputs.
 inline LogTails betaLogTails(double df1, double df2, double F, BetaWork& work) {
   return beta::evaluate(df1, df2, F, work).logs;

@@ -103,14 +103,16 @@ inline double temmeG5(double rho, double r2, double eta) {
 //   P = erfc(-eta sqrt(w/2))/2 - (sqrt(ab)/w) e^E sum_{k<=K} G_k(eta)/w^k,
 //   Q = erfc(eta sqrt(w/2))/2 + (sqrt(ab)/w) e^E sum_{k<=K} G_k(eta)/w^k,
 // with w = a + b, H = a L(y1) + b L(y2) <= 0, eta = sign(F - 1) sqrt(-2H/w)
-// (so eta sqrt(w/2) = sign(F - 1) sqrt(-H)), and E = eHi + eLo the prefactor's
-// exponent of the continued fraction's side. The k-th term is of relative size
+// (so eta sqrt(w/2) = sign(F - 1) sqrt(-H)), and E = eHi + eLo the exponent of
+// x^a y^b w/(ab B(a, b)), as the continued fraction's prefactor has it. The k-th term is of relative size
 // N^-(k+1/2), N = ab/w: G_k is kept while (k + 1/2) ln N < 17 ln 10 (all six at
 // N <= 1e3, two at N >= 1e8). The smaller erfc is computed and the larger
 // formed as 1 minus it, so P + Q = 1 to rounding.
-// Accuracy: a few eps for N > 100 and |eta| sqrt(N) < 4 (the region betaTails
-// sends here); the series in eta is cut at eta^(14 - 2k) and grows worse
-// beyond. Cost: one erfc, one exp, one sqrt and about 60 multiply-adds.
+// Accuracy: for N > 100 and |lambda| < 4 sqrt(N) (the region betaTails sends
+// here), at most 2.3e-15 relative over 300 tails of mpmath's reference rows
+// (N from 100 to 2.5e9); the series in eta is cut at eta^(14 - 2k) and grows
+// worse beyond. Cost: one erfc, one exp, two sqrt and up to about 200
+// multiply-adds (fewer as N grows).
 inline Tails temmeTails(double a, double b, double H, double eHi, double eLo, bool above) {
   const double w = a + b;
   const double N = a / w * b;
