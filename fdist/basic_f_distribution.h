@@ -12,6 +12,7 @@
 
 #include "fdist/detail/limits.h"
 #include "fdist/detail/stirling.h"
+#include "fdist/detail/tail_edges.h"
 #include "fdist/exception.h"
 #include "fdist/log_f_quadrature.h"
 #include "fdist/tails.h"
@@ -86,9 +87,7 @@ class BasicFDistribution {
 
   // Both tails at once, for the cost of one.
   Tails both(double F) const {
-    if (std::isnan(F)) return {F, F};
-    if (!(F > 0.0)) return {0.0, 1.0};
-    if (F == kInf) return {1.0, 0.0};
+    if (const auto edge = detail::tailsAtEdge(F)) return *edge;
     return tails_.tails(std::log(F));
   }
 
@@ -102,9 +101,7 @@ class BasicFDistribution {
   double logCdf(double F) const { return logBoth(F).lower; }
   double logUpperTail(double F) const { return logBoth(F).upper; }
   LogTails logBoth(double F) const {
-    if (std::isnan(F)) return {F, F};
-    if (!(F > 0.0)) return {-kInf, 0.0};
-    if (F == kInf) return {0.0, -kInf};
+    if (const auto edge = detail::logTailsAtEdge(F)) return *edge;
     return tails_.logTails(std::log(F));
   }
 
@@ -112,18 +109,14 @@ class BasicFDistribution {
   // Above the median the upper tail is solved for 1 - p, which is exact there.
   // Raises QuantileOverflow when F would exceed 8.9e307.
   double quantile(double p) const {
-    if (std::isnan(p)) return p;
-    if (p <= 0.0) return 0.0;
-    if (p >= 1.0) return kInf;
+    if (const auto edge = detail::quantileAtEdge(p, false)) return *edge;
     return p <= 0.5 ? solve(p, false) : solve(1.0 - p, true);
   }
 
   // The F with P(X > F) = q: +inf for q <= 0, 0 for q >= 1, NaN for NaN.
   // Raises QuantileOverflow when F would exceed 8.9e307.
   double upperQuantile(double q) const {
-    if (std::isnan(q)) return q;
-    if (q <= 0.0) return kInf;
-    if (q >= 1.0) return 0.0;
+    if (const auto edge = detail::quantileAtEdge(q, true)) return *edge;
     return q <= 0.5 ? solve(q, true) : solve(1.0 - q, false);
   }
 
