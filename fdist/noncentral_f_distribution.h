@@ -120,10 +120,11 @@ inline double logPoisson(double j, double mu) {
 // measured). Measured: about
 // 3.2 us a tail, 0.8 us a density and 24 us a quantile at the median of the
 // reference rows and a spread of power-analysis inputs, 27 us for a tail at
-// lambda = 1e4 (bench/bench_noncentral.cpp); over 3,000,000 random calls
-// across the whole accepted range (tests/test_noncentral_f.cpp, lambda to
-// 1e8, F from 1e-300 to 1e300) no call took more than SLOWEST ms in an
-// optimised build, far inside the 100 ms that every call answers within.
+// lambda = 1e4 (bench/bench_noncentral.cpp); over 3,000,000 random cases
+// (21,000,000 calls) across the whole accepted range
+// (tests/test_noncentral_f.cpp, lambda to 1e8, F from 1e-300 to 1e300) no
+// call took more than 16.2 ms in an optimised build, far inside the 100 ms
+// that every call answers within.
 // Nothing is allocated, nothing is kept between calls.
 class NoncentralFDistribution {
  public:
