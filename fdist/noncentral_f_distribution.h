@@ -102,7 +102,10 @@ inline double logPoisson(double j, double mu) {
 // 1.1e-15 of mpmath's lambda for q from 1e-10 to 1 - 1e-10 (held to 1e-13).
 // Where df1 is tiny the central tails are taken at ln F_j = ln F - ln(1 +
 // j/a), whose rounding (eps ln(1 + j/a), up to 690 eps at df1 = 1e-300)
-// widens the doubt of a tail as ln F's own does.
+// widens the doubt of a tail as ln F's own does. Far outside the table, at
+// df2 below 1e-170 and tails below 1e-200, a tail moves by up to 1e-11
+// relative where the index of its second anchor steps with F (4 of
+// 3,000,000 random quantiles came back to their targets only that closely).
 //
 // Cost: every loop has a bound from its mathematics (written where it stands)
 // past which it raises Exception naming the call and its input, which no input
