@@ -70,13 +70,13 @@ struct PreparedTableLimits {
 // x = ln F to a double moves the tail by less than 3e-14, and within 3e-13
 // plus that rounding, 1.1e-16 |ln F| |d ln T / d ln F|, everywhere; quantiles
 // likewise, by Newton's method on the panel's polynomial from the chord
-// between its ends (detail::solveOnPanel). Cost, measured over 144 pairs of
-// degrees of freedom from 0.01 to 1e10 (README): a tail 11 to 34 ns (23 at
-// the median pair), a quantile 28 to 180 ns (101), none of the inputs with
-// tails down to 1e-300 left to FDistribution at the 23 pairs with a df of
-// 0.01; the setup 300 to 720 us, 50 to 120 single FDistribution calls (22 to
-// 38 panels, 28 to 51 collocations; at most 67 panels over random pairs from
-// 1e-300 to 1e10). Storage: the table is heap memory owned by the object,
+// between its ends (detail::solveOnPanel). Cost: a tail is one panel lookup
+// and one polynomial of degree 16, a quantile that and a few Newton steps on
+// the panel; none of the inputs with tails down to 1e-300 is left to
+// FDistribution at the 23 pairs of a spread of 144 with a df of 0.01; the
+// setup, some 50 to 120 single FDistribution calls, is 22 to 38 panels and 28
+// to 51 collocations over that spread (at most 67 panels over random pairs
+// from 1e-300 to 1e10). The README gives the measured times. Storage: the table is heap memory owned by the object,
 // 320 bytes a panel (7 to 13 KB); copying copies it, moving moves it. A const
 // object keeps no other state: it may be used from many threads at once (the
 // Chebyshev constants are built once, as a function static, which C++

@@ -373,8 +373,7 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work) {
 // Cost: pairs of the fraction (each a few multiplications and two divisions):
 // median 3, at most 46 over the rows, 78 over 100,000 random inputs, capped at
 // 400; the series adds at most 52 terms there, Temme's expansion a fixed
-// handful. About 0.2 us at the median and 1 us at most per call over the rows
-// (bench_single_call, g++ -O2, a loaded machine).
+// handful (the README gives the measured times, from bench_single_call).
 // Returns (0, 1) for F <= 0, (1, 0) for F = +inf, NaN for NaN inputs; df1 and
 // df2 are taken as given (in [1e-300, 1e10], unchecked). work receives the
 // path taken and the counts; work.converged is false if the fraction reached
