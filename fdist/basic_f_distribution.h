@@ -180,23 +180,23 @@ class BasicFDistribution {
     // Near the median the mode is as good a start as any; further out the
     // closed form is close.
     for (int i = 0; i < 8 && target < 1e-2; ++i) {
-      const typename Quadrature::Point p = tails_.at(x);
-      const double r = tails_.tailRate(p);
-      const double step = (p.H - lnZ - std::log(r) - lnTarget) / (toward * r);
+      const typename Quadrature::Point point = tails_.at(x);
+      const double r = tails_.tailRate(point);
+      const double step = (point.H - lnZ - std::log(r) - lnTarget) / (toward * r);
       if (!std::isfinite(step)) break;
       x = std::clamp(x - step, -kLimit, kLimit);
       if (std::fabs(step) * r < 1e-2) break;
     }
     for (int i = 0;; ++i) {
       if (i == kMaxSteps) throw Exception("The quantile search did not converge.");
-      const typename Quadrature::Point p = tails_.at(x);
-      const LogValue T = tails_.tail(p, upper);
+      const typename Quadrature::Point point = tails_.at(x);
+      const LogValue T = tails_.tail(point, upper);
       const double lnT = T.log;
-      if (i == 0) lnZ = (T + tails_.tail(p, !upper)).log;
+      if (i == 0) lnZ = (T + tails_.tail(point, !upper)).log;
       const double g = lnT - lnZ - lnTarget;
-      const double r = std::exp(p.H - lnT);  // |d ln T / dx|
+      const double r = std::exp(point.H - lnT);  // |d ln T / dx|
       const double slope = toward * r;
-      const double curve = upper ? r * (p.D - r) : -r * (p.D + r);  // d^2 ln T / dx^2
+      const double curve = upper ? r * (point.D - r) : -r * (point.D + r);  // d^2 ln T / dx^2
       const double newton = g / slope;
       const double factor = 1.0 / (1.0 - newton * curve / (2.0 * slope));
       const bool halley = factor > 0.5 && factor < 2.0;

@@ -141,22 +141,22 @@ class BasicLogFQuadrature {
 
   // The integral of e^H over (-inf, x] (upper = false) or [x, inf) (upper =
   // true), as its logarithm; x = -inf or +inf gives an empty tail (log -inf).
-  LogValue tail(const Point& p, bool upper) const {
-    const double x = p.x;
+  LogValue tail(const Point& point, bool upper) const {
+    const double x = point.x;
     if (upper ? x == kInf : x == -kInf) return {-kInf};
     // The largest H on the tail: at the mode if the tail holds it, else at x.
-    const double top = (upper ? x < 0.0 : x > 0.0) ? 0.0 : p.H;
+    const double top = (upper ? x < 0.0 : x > 0.0) ? 0.0 : point.H;
     double sum = 0.0;  // integral of e^(H - top)
     const double lo = upper ? x : -kInf, hi = upper ? kInf : x;
     // Closed tails beyond the cut-offs, where H is linear with slope a or -b.
     if (lo < cutLower) {
       const double end = std::min(hi, cutLower);
-      const Point e = end == x ? p : at(end);
+      const Point e = end == x ? point : at(end);
       sum += std::exp(e.H - top) * (lo == -kInf ? 1.0 : -std::expm1(-a * (end - lo))) / a;
     }
     if (hi > cutUpper) {
       const double start = std::max(lo, cutUpper);
-      const Point s = start == x ? p : at(start);
+      const Point s = start == x ? point : at(start);
       sum += std::exp(s.H - top) * (hi == kInf ? 1.0 : -std::expm1(-b * (hi - start))) / b;
     }
     // The monotone stretches between the breakpoints inside [cutLower, cutUpper].
@@ -175,7 +175,7 @@ class BasicLogFQuadrature {
       // Downhill from the end nearer the mode.
       const bool fromRight = v <= 0.0;
       const double startX = fromRight ? v : u;
-      const Point s = startX == x ? p : at(startX);
+      const Point s = startX == x ? point : at(startX);
       sum += downhill(s, fromRight ? u : v, top);
     }
     return {top + std::log(sum)};
@@ -189,8 +189,8 @@ class BasicLogFQuadrature {
 
   // Both tails at x = ln F, normalised by each other: P = L / (L + U).
   Tails tails(double x) const {
-    const Point p = at(x);
-    const double d = tail(p, true).log - tail(p, false).log;  // ln(U / L)
+    const Point point = at(x);
+    const double d = tail(point, true).log - tail(point, false).log;  // ln(U / L)
     // e^-|d| never overflows, and the smaller tail keeps its digits down to the
     // smallest subnormal.
     const double e = std::exp(-std::fabs(d));
@@ -203,8 +203,8 @@ class BasicLogFQuadrature {
   // -|d| - ln(1 + e^-|d|), so the smaller keeps its digits however far below
   // the doubles it lies (a larger tail within 1e-308 of 1 gives 0).
   LogTails logTails(double x) const {
-    const Point p = at(x);
-    const double d = tail(p, true).log - tail(p, false).log;
+    const Point point = at(x);
+    const double d = tail(point, true).log - tail(point, false).log;
     const double s = std::log1p(std::exp(-std::fabs(d)));
     const double smaller = -std::fabs(d) - s;
     return d > 0.0 ? LogTails{smaller, -s} : LogTails{-s, smaller};
@@ -216,8 +216,8 @@ class BasicLogFQuadrature {
   // The rate r of the closed-form tail estimate T ~ e^H / (Z r) at a point,
   // r = (|H'| + sqrt(H'^2 + 8 |H''| / pi)) / 2: exact for exponential tails,
   // within a few per cent for Gaussian ones; used to start searches.
-  double tailRate(const Point& p) const {
-    return 0.5 * (std::fabs(p.D) + std::sqrt(p.D * p.D + 8.0 / std::numbers::pi * curvature(p.D)));
+  double tailRate(const Point& point) const {
+    return 0.5 * (std::fabs(point.D) + std::sqrt(point.D * point.D + 8.0 / std::numbers::pi * curvature(point.D)));
   }
 
   // The knee ln(b/a) and the cut-offs beyond which H is linear.
