@@ -408,7 +408,9 @@ class PreparedFDistribution {
         // 0.6^17 = 2e-4; where they do not fall by even 4, they are rounding
         // (of D, of the solve), which no panel length removes: the panel
         // stands, with that error.
-        if (excess > 0.25 * previousExcess) break;
+        // An R that is not positive left the panel unfilled (its bounds new,
+        // its series an earlier attempt's): never kept, only shortened.
+        if (excess != kInf && excess > 0.25 * previousExcess) break;
         if (attempt >= limits.maxAttempts) return false;
         previousExcess = excess;
         length *= 0.6;
