@@ -65,16 +65,16 @@ class BasicLogFQuadrature {
   BasicLogFQuadrature(double df1, double df2, double panelScale = 1.0)
       : a(0.5 * df1),
         b(0.5 * df2),
-        knee(std::log(b) - std::log(a)),
-        bBelowA(b < a),
-        ratio(bBelowA ? b / a : a / b),
-        lnRatio1p(std::log1p(ratio)),
-        cutLower(knee - std::max(std::log(a + b) + kCutBeyondLog, 0.0)),
-        cutUpper(knee + std::max(std::log(a + b) + kCutBeyondLog, 0.0)),
-        maxFall(kMaxFall * panelScale),
-        maxBend(kMaxBend * panelScale * panelScale),
-        panelNearKnee(kPanelNearKnee * panelScale),
-        kneeFraction(kKneeFraction * panelScale) {}
+        knee_(std::log(b) - std::log(a)),
+        bBelowA_(b < a),
+        ratio_(bBelowA_ ? b / a : a / b),
+        lnRatio1p_(std::log1p(ratio_)),
+        cutLower_(knee_ - std::max(std::log(a + b) + kCutBeyondLog, 0.0)),
+        cutUpper_(knee_ + std::max(std::log(a + b) + kCutBeyondLog, 0.0)),
+        maxFall_(kMaxFall * panelScale),
+        maxBend_(kMaxBend * panelScale * panelScale),
+        panelNearKnee_(kPanelNearKnee * panelScale),
+        kneeFraction_(kKneeFraction * panelScale) {}
 
   // The value of H and of D = -H' at x.
   struct Point {
@@ -91,12 +91,12 @@ class BasicLogFQuadrature {
   // y2 = (1 - e^x) / (e^x + q/p) when q < p, and through the knee when even
   // that sum e^x + q/p is too near the subnormal range to keep its digits.
   Point at(double x) const {
-    count();
+    count_();
     const bool mirrored = x > 0.0;
     const double p = mirrored ? b : a, q = mirrored ? a : b;
-    const bool qBelowP = mirrored ? !bBelowA : bBelowA;
+    const bool qBelowP = mirrored ? !bBelowA_ : bBelowA_;
     const double u = mirrored ? -x : x;  // u <= 0
-    const double uKnee = mirrored ? -knee : knee;
+    const double uKnee = mirrored ? -knee_ : knee_;
     // E = e^u and om = 1 - E, each to full relative accuracy with one
     // transcendental call.
     double E, om;
@@ -107,16 +107,16 @@ class BasicLogFQuadrature {
       E = std::exp(u);
       om = 1.0 - E;
     }
-    const bool viaKnee = qBelowP && !(E + ratio > kSmallestSum);
+    const bool viaKnee = qBelowP && !(E + ratio_ > kSmallestSum);
     double D, y1, y2;
     if (!qBelowP) {
-      y1 = -om / (ratio * E + 1.0);
+      y1 = -om / (ratio_ * E + 1.0);
       D = p * y1;
-      y2 = -ratio * y1;
+      y2 = -ratio_ * y1;
     } else if (!viaKnee) {
-      y2 = om / (E + ratio);
+      y2 = om / (E + ratio_);
       D = -q * y2;
-      y1 = -ratio * y2;
+      y1 = -ratio_ * y2;
     } else {
       D = -p * om / (1.0 + std::exp(u - uKnee));
       y1 = D / p;
@@ -128,11 +128,11 @@ class BasicLogFQuadrature {
     double G = 0.0;
     if (!series1 || !series2) {
       if (!qBelowP)
-        G = std::log1p(ratio * E) - lnRatio1p;
+        G = std::log1p(ratio_ * E) - lnRatio1p_;
       else if (!viaKnee)
-        G = std::log(E + ratio) - lnRatio1p;
+        G = std::log(E + ratio_) - lnRatio1p_;
       else
-        G = uKnee + softplus(u - uKnee) - lnRatio1p;
+        G = uKnee + softplus(u - uKnee) - lnRatio1p_;
     }
     const double termP = series1 ? p * detail::log1pmx(y1) : p * (u - G) - D;
     const double termQ = series2 ? q * detail::log1pmx(y2) : -q * G + D;
@@ -149,26 +149,26 @@ class BasicLogFQuadrature {
     double sum = 0.0;  // integral of e^(H - top)
     const double lo = upper ? x : -kInf, hi = upper ? kInf : x;
     // Closed tails beyond the cut-offs, where H is linear with slope a or -b.
-    if (lo < cutLower) {
-      const double end = std::min(hi, cutLower);
+    if (lo < cutLower_) {
+      const double end = std::min(hi, cutLower_);
       const Point e = end == x ? point : at(end);
       sum += std::exp(e.H - top) * (lo == -kInf ? 1.0 : -std::expm1(-a * (end - lo))) / a;
     }
-    if (hi > cutUpper) {
-      const double start = std::max(lo, cutUpper);
+    if (hi > cutUpper_) {
+      const double start = std::max(lo, cutUpper_);
       const Point s = start == x ? point : at(start);
       sum += std::exp(s.H - top) * (hi == kInf ? 1.0 : -std::expm1(-b * (hi - start))) / b;
     }
     // The monotone stretches between the breakpoints inside [cutLower, cutUpper].
     double breaks[5];
     int n = 0;
-    breaks[n++] = std::max(lo, cutLower);
+    breaks[n++] = std::max(lo, cutLower_);
     // The knee only guides the panels' lengths: where it lies next to the mode
     // or the point it is no breakpoint, so no stretch is needlessly short.
-    const bool kneeApart = std::fabs(knee) > kKneeMerge && std::fabs(knee - x) > kKneeMerge;
-    for (double inner : {std::min(0.0, knee), std::max(0.0, knee)})
-      if ((inner == 0.0 || kneeApart) && inner > breaks[n - 1] && inner < std::min(hi, cutUpper)) breaks[n++] = inner;
-    breaks[n++] = std::min(hi, cutUpper);
+    const bool kneeApart = std::fabs(knee_) > kKneeMerge && std::fabs(knee_ - x) > kKneeMerge;
+    for (double inner : {std::min(0.0, knee_), std::max(0.0, knee_)})
+      if ((inner == 0.0 || kneeApart) && inner > breaks[n - 1] && inner < std::min(hi, cutUpper_)) breaks[n++] = inner;
+    breaks[n++] = std::min(hi, cutUpper_);
     for (int i = 0; i + 1 < n; ++i) {
       const double u = breaks[i], v = breaks[i + 1];
       if (!(u < v)) continue;
@@ -221,12 +221,12 @@ class BasicLogFQuadrature {
   }
 
   // The knee ln(b/a) and the cut-offs beyond which H is linear.
-  double kneeX() const { return knee; }
-  double lowerCut() const { return cutLower; }
-  double upperCut() const { return cutUpper; }
+  double kneeX() const { return knee_; }
+  double lowerCut() const { return cutLower_; }
+  double upperCut() const { return cutUpper_; }
 
   // The evaluations so far, where Counter counts them.
-  const Counter& counter() const { return count; }
+  const Counter& counter() const { return count_; }
 
   double a, b;  // half degrees of freedom
 
@@ -249,13 +249,13 @@ class BasicLogFQuadrature {
   // knee, e^(x - knee), which never underflows there.
   static constexpr double kSmallestSum = 1e-290;
 
-  double knee;  // ln(b/a)
-  bool bBelowA;
-  double ratio;      // min(b/a, a/b)
-  double lnRatio1p;  // ln(1 + ratio)
-  double cutLower, cutUpper;
-  double maxFall, maxBend, panelNearKnee, kneeFraction;  // the plan, scaled
-  [[no_unique_address]] Counter count;
+  double knee_;  // ln(b/a)
+  bool bBelowA_;
+  double ratio_;      // min(b/a, a/b)
+  double lnRatio1p_;  // ln(1 + ratio)
+  double cutLower_, cutUpper_;
+  double maxFall_, maxBend_, panelNearKnee_, kneeFraction_;  // the plan, scaled
+  [[no_unique_address]] Counter count_;
 
   static double softplus(double t) {  // ln(1 + e^t)
     return std::max(t, 0.0) + std::log1p(std::exp(-std::fabs(t)));
@@ -275,13 +275,13 @@ class BasicLogFQuadrature {
   // that holds for the largest curvature anywhere, never a NaN.
   double stepTowardKnee(double slope, double here, double quadraticStep) const {
     const double cap = 0.25 * (a + b);
-    const double global = std::min(fallStep(slope, cap), std::sqrt(maxBend / cap));
-    double d = std::min(quadraticStep, std::log(2.0 + 2.0 * maxFall / here));
+    const double global = std::min(fallStep(slope, cap), std::sqrt(maxBend_ / cap));
+    double d = std::min(quadraticStep, std::log(2.0 + 2.0 * maxFall_ / here));
     bool feasible = false;
     for (int i = 0; i < 12 && !feasible; ++i) {
       const double grow = std::expm1(d);
-      const double excess = slope * d + here * (grow - d) - maxFall;
-      feasible = excess <= 0.01 * maxFall;
+      const double excess = slope * d + here * (grow - d) - maxFall_;
+      feasible = excess <= 0.01 * maxFall_;
       if (!feasible) d -= excess / (slope + here * grow);
     }
     assert(feasible && "Newton's iterates from above always reach the fall bound");
@@ -289,14 +289,14 @@ class BasicLogFQuadrature {
     // The bend M e^d d^2 <= maxBend: d + 2 ln d - ln(maxBend / M) is concave
     // and increasing, so a Newton step from above lands below its root: the
     // step then satisfies both bounds.
-    const double target = std::log(maxBend / here);
+    const double target = std::log(maxBend_ / here);
     if (d + 2.0 * std::log(d) > target) d -= (d + 2.0 * std::log(d) - target) / (1.0 + 2.0 / d);
     return std::max(d, global);
   }
 
   // The longest step whose fall slope d + M d^2 / 2 stays below maxFall.
   double fallStep(double slope, double M) const {
-    return 2.0 * maxFall / (slope + std::sqrt(slope * slope + 2.0 * maxFall * M));
+    return 2.0 * maxFall_ / (slope + std::sqrt(slope * slope + 2.0 * maxFall_ * M));
   }
 
   // The integral of e^(H - top) from s.x to end, where H falls from s.x on.
@@ -306,17 +306,17 @@ class BasicLogFQuadrature {
     double sum = 0.0;
     while (s.x != end) {
       const double slope = std::fabs(s.D);
-      const double distance = std::fabs(knee - s.x);
-      const bool towardKnee = (knee - s.x) * dir > 0.0;
+      const double distance = std::fabs(knee_ - s.x);
+      const bool towardKnee = (knee_ - s.x) * dir > 0.0;
       // Away from the knee the curvature falls, so the fall is at most
       // slope d + M d^2 / 2 with M its value here. The curvature M also bounds
       // the length by sqrt(maxBend / M): where H turns from flat to steep
       // within one panel, the fall alone would allow a panel on which e^H is
       // far from any polynomial.
       const double here = curvature(s.D);
-      double step = std::min(fallStep(slope, here), std::sqrt(maxBend / here));
+      double step = std::min(fallStep(slope, here), std::sqrt(maxBend_ / here));
       if (towardKnee) step = stepTowardKnee(slope, here, step);
-      step = std::min(step, std::max(panelNearKnee, kneeFraction * distance));
+      step = std::min(step, std::max(panelNearKnee_, kneeFraction_ * distance));
       const double t = std::fabs(end - s.x) <= step ? end : s.x + dir * step;
       // Every step is at least the global bound (8e-9 for a + b <= 1e10),
       // far above an ulp of any x the stretches reach.
