@@ -94,17 +94,17 @@ class PreparedFDistribution {
   const double df2;
 
   PreparedFDistribution(double vdf1, double vdf2, PreparedTableLimits limits = PreparedTableLimits())
-      : df1(vdf1), df2(vdf2), exact_(vdf1, vdf2), q_(vdf1, vdf2) {
-    lnZ_ = detail::logWholeIntegral(q_.a, q_.b);
+      : df1(vdf1), df2(vdf2), exact_(vdf1, vdf2), quadrature_(vdf1, vdf2) {
+    lnZ_ = detail::logWholeIntegral(quadrature_.a, quadrature_.b);
     // ln of each closed-form tail at its cut-off, from H there in long double:
     // beyond it H is linear with slope a (lower) or -b (upper).
-    lnLowerAtCut_ = preciseH(q_.lowerCut()) - lnZ_ - std::log((long double)q_.a);
-    lnUpperAtCut_ = preciseH(q_.upperCut()) - lnZ_ - std::log((long double)q_.b);
+    lnLowerAtCut_ = preciseH(quadrature_.lowerCut()) - lnZ_ - std::log((long double)quadrature_.a);
+    lnUpperAtCut_ = preciseH(quadrature_.upperCut()) - lnZ_ - std::log((long double)quadrature_.b);
     // The median splits the tables (beyond the largest quantile for the
     // flattest distributions, where the lower table is all there is).
     median_ = logQuantileOr(0.5, false, kInf);
     // The tables' far ends: where the tail is 1e-300, within the cut-offs.
-    double lowEnd = q_.lowerCut(), highEnd = q_.upperCut();
+    double lowEnd = quadrature_.lowerCut(), highEnd = quadrature_.upperCut();
     const double lowQuantile = logQuantileOr(kSmallestTail, false, kInf);
     if (lowQuantile > -kInf) lowEnd = std::max(lowEnd, std::min(lowQuantile, detail::kLogLargestQuantile));
     highEnd = std::min(highEnd, logQuantileOr(kSmallestTail, true, detail::kLogLargestQuantile));
@@ -222,7 +222,7 @@ class PreparedFDistribution {
   };
 
   FDistribution exact_;
-  LogFQuadrature q_;  // D, the knee and the cut-offs
+  LogFQuadrature quadrature_;  // D, the knee and the cut-offs
   double lnZ_ = 0.0, median_ = 0.0;
   long double lnLowerAtCut_ = 0.0L, lnUpperAtCut_ = 0.0L;
   bool usable_ = true, nearEndIsMedian_ = true;
@@ -271,7 +271,7 @@ class PreparedFDistribution {
   long double preciseH(long double x) const {
     using L = long double;
     const bool mirrored = x > 0.0L;
-    const L p = mirrored ? q_.b : q_.a, q = mirrored ? q_.a : q_.b;
+    const L p = mirrored ? quadrature_.b : quadrature_.a, q = mirrored ? quadrature_.a : quadrature_.b;
     const L u = mirrored ? -x : x;
     const L om = -std::expm1(u), E = std::exp(u);
     const L den = p * E + q;
@@ -303,11 +303,11 @@ class PreparedFDistribution {
     // (the difference x - cut exact in long double), the other as complement.
     double lnTail;
     bool tailIsUpper;
-    if (x < q_.lowerCut()) {
-      lnTail = static_cast<double>(lnLowerAtCut_ + (long double)q_.a * ((long double)x - q_.lowerCut()));
+    if (x < quadrature_.lowerCut()) {
+      lnTail = static_cast<double>(lnLowerAtCut_ + (long double)quadrature_.a * ((long double)x - quadrature_.lowerCut()));
       tailIsUpper = false;
-    } else if (x > q_.upperCut() && x <= detail::kLogLargestQuantile) {
-      lnTail = static_cast<double>(lnUpperAtCut_ - (long double)q_.b * ((long double)x - q_.upperCut()));
+    } else if (x > quadrature_.upperCut() && x <= detail::kLogLargestQuantile) {
+      lnTail = static_cast<double>(lnUpperAtCut_ - (long double)quadrature_.b * ((long double)x - quadrature_.upperCut()));
       tailIsUpper = true;
     } else {
       return false;  // between a table's 1e-300 end and its cut-off, or above 8.9e307
@@ -351,17 +351,17 @@ class PreparedFDistribution {
       // The line beyond a cut-off: ln T_lower = lnLowerAtCut + a (x - cut) for
       // x below the lower one, ln T_upper = lnUpperAtCut - b (x - cut) above
       // the upper one; a target on the other side is met as its complement.
-      const long double a = q_.a, b = q_.b;
+      const long double a = quadrature_.a, b = quadrature_.b;
       const long double lnOwn = lnTarget, lnOther = std::log1p(-target);
       long double x = kInf;
       if (!upper && lnOwn <= lnLowerAtCut_)
-        x = q_.lowerCut() + (lnOwn - lnLowerAtCut_) / a;
+        x = quadrature_.lowerCut() + (lnOwn - lnLowerAtCut_) / a;
       else if (upper && lnOwn <= lnUpperAtCut_)
-        x = q_.upperCut() + (lnUpperAtCut_ - lnOwn) / b;
+        x = quadrature_.upperCut() + (lnUpperAtCut_ - lnOwn) / b;
       else if (upper && lnOther <= lnLowerAtCut_)
-        x = q_.lowerCut() + (lnOther - lnLowerAtCut_) / a;
+        x = quadrature_.lowerCut() + (lnOther - lnLowerAtCut_) / a;
       else if (!upper && lnOther <= lnUpperAtCut_)
-        x = q_.upperCut() + (lnUpperAtCut_ - lnOther) / b;
+        x = quadrature_.upperCut() + (lnUpperAtCut_ - lnOther) / b;
       if (x != kInf) return x > detail::kLogLargestQuantile ? kInf : std::exp(static_cast<double>(x));
     }
     fellBack = true;
@@ -380,20 +380,20 @@ class PreparedFDistribution {
     const double farX = upper ? hi : lo;
     // R at the far end: exactly 1/b or 1/a at a cut-off, else one tail integral.
     long double farR;
-    if (upper ? farX >= q_.upperCut() : farX <= q_.lowerCut()) {
-      farR = 1.0 / (upper ? q_.b : q_.a);
+    if (upper ? farX >= quadrature_.upperCut() : farX <= quadrature_.lowerCut()) {
+      farR = 1.0 / (upper ? quadrature_.b : quadrature_.a);
     } else {
-      const auto far = q_.at(farX);
-      farR = std::exp(q_.tail(far, upper).log - far.H);
+      const auto far = quadrature_.at(farX);
+      farR = std::exp(quadrature_.tail(far, upper).log - far.H);
     }
     double kappa = kFreshKappa;
     double edge = farX;
     std::vector<Panel> built;
     while (upper ? edge > lo : edge < hi) {
-      const auto e = q_.at(edge);
-      const double c = std::max(q_.curvature(e.D), 1e-300);
+      const auto e = quadrature_.at(edge);
+      const double c = std::max(quadrature_.curvature(e.D), 1e-300);
       const double scale =
-          std::min({std::hypot(edge - q_.kneeX(), std::numbers::pi), std::sqrt(1.0 / c + (e.D / c) * (e.D / c)), 8.0});
+          std::min({std::hypot(edge - quadrature_.kneeX(), std::numbers::pi), std::sqrt(1.0 / c + (e.D / c) * (e.D / c)), 8.0});
       double length = std::min(kappa * scale, upper ? edge - lo : hi - edge);  // the last panel ends at the table's end
       Panel panel{};
       long double nearR = 0.0L;
@@ -475,7 +475,7 @@ class PreparedFDistribution {
     for (int k = 0; k <= N; ++k) {
       const long double x = m + h * cheb.node[k];
       at.H[k] = preciseH(x);
-      at.D[k] = q_.at(static_cast<double>(x)).D;
+      at.D[k] = quadrature_.at(static_cast<double>(x)).D;
     }
     return at;
   }
