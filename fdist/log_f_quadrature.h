@@ -228,7 +228,7 @@ class BasicLogFQuadrature {
   // The evaluations so far, where Counter counts them.
   const Counter& counter() const { return count_; }
 
-  double a, b;  // half degrees of freedom
+  const double a, b;  // half degrees of freedom, fixed at construction like the plan they give
 
  private:
   static constexpr double kInf = std::numeric_limits<double>::infinity();
