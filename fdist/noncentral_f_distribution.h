@@ -13,51 +13,19 @@
 #include <string>
 
 #include "fdist/basic_f_distribution.h"
+#include "fdist/detail/limits.h"
+#include "fdist/detail/log_value.h"
+#include "fdist/detail/loop_bound.h"
+#include "fdist/detail/poisson_weight.h"
+#include "fdist/detail/scaled_sum.h"
+#include "fdist/detail/stirling.h"
+#include "fdist/detail/tail_edges.h"
+#include "fdist/detail/unimodal_peak.h"
 #include "fdist/exception.h"
 #include "fdist/log_f_quadrature.h"
+#include "fdist/tails.h"
 
 namespace morvith {
-
-namespace detail {
-
-// ln(e^-mu mu^j / j!) for a whole j >= 0 and mu > 0, to a few ulps of the
-// larger of its terms, without log-gamma: by Loader's saddle-point form
-// -ln(2 pi j)/2 - stirlerr(j) - bd0(j, mu), where bd0 = j ln(j/mu) + mu - j
-// = -j L((mu - j)/j) is formed by log1pmx without cancellation and stirlerr,
-// ln j! - (j + 1/2) ln j + j - ln(2 pi)/2, is tabulated to j = 15 (mpmath) and
-// a five-term series beyond (below 1e-16 absolute there).
-inline double logPoisson(double j, double mu) {
-  if (j == 0.0) return -mu;
-  static constexpr double kStirlingError[16] = {
-      0.0,
-      0.08106146679532726,
-      0.0413406959554093,
-      0.02767792568499834,
-      0.020790672103765093,
-      0.016644691189821193,
-      0.013876128823070748,
-      0.01189670994589177,
-      0.010411265261972096,
-      0.009255462182712733,
-      0.00833056343336287,
-      0.007573675487951841,
-      0.00694284010720953,
-      0.006408994188004207,
-      0.0059513701127588475,
-      0.005554733551962801,
-  };
-  double stirlerr;
-  if (j <= 15.0) {
-    stirlerr = kStirlingError[static_cast<int>(j)];
-  } else {
-    const double r = 1.0 / j, r2 = r * r;
-    stirlerr = r * (1.0 / 12 - r2 * (1.0 / 360 - r2 * (1.0 / 1260 - r2 * (1.0 / 1680 - r2 / 1188))));
-  }
-  const double bd0 = -j * log1pmx((mu - j) / j);
-  return -0.5 * std::log(6.283185307179586 * j) - stirlerr - bd0;
-}
-
-}  // namespace detail
 
 // The noncentral F distribution with df1 numerator and df2 denominator degrees
 // of freedom (each from 1e-300 to 1e10, as FDistribution takes them) and
@@ -89,7 +57,9 @@ inline double logPoisson(double j, double mu) {
 // sum exceeds 1/2, when both are summed. The density (F f(F) = sum_j w_j (a+j)
 // t_j) and d Q / d mu (= sum_j w_j t_j) are purely multiplicative chains from
 // the same anchor. Everything is carried in logarithms with a rescaled running
-// term, so the logarithms of the tails are finite far below the doubles.
+// term (detail/scaled_sum.h), so the logarithms of the tails are finite far
+// below the doubles; the weights' logarithms come from detail/poisson_weight.h
+// and the largest term's index from detail/unimodal_peak.h.
 //
 // Accuracy, measured against mpmath at 80 digits (tests/reference: df1 1 to
 // 1000, df2 1 to 1e4, lambda 0 to 1e4, with far lower tails to 1e-300 at
@@ -125,9 +95,9 @@ inline double logPoisson(double j, double mu) {
 // reference rows and a spread of power-analysis inputs, 27 us for a tail at
 // lambda = 1e4 (bench/bench_noncentral.cpp); over 3,000,000 random cases
 // (21,000,000 calls) across the whole accepted range
-// (tests/test_noncentral_f.cpp, lambda to 1e8, F from 1e-300 to 1e300) no
-// call took more than 16.2 ms in an optimised build, far inside the 100 ms
-// that every call answers within.
+// (tests/test_noncentral_f_distribution.cpp, lambda to 1e8, F from 1e-300 to
+// 1e300) no call took more than 16.2 ms in an optimised build, far inside the
+// 100 ms that every call answers within.
 // Nothing is allocated, nothing is kept between calls.
 class NoncentralFDistribution {
  public:
@@ -168,9 +138,7 @@ class NoncentralFDistribution {
   // upper tail is solved for 1 - p.
   double quantile(double p) const {
     if (lambda == 0.0) return central_.quantile(p);
-    if (std::isnan(p)) return p;
-    if (p <= 0.0) return 0.0;
-    if (p >= 1.0) return kInf;
+    if (const auto edge = detail::quantileAtEdge(p, false)) return *edge;
     return named("quantile", p, [&] { return p <= 0.5 ? solve(p, false) : solve(1.0 - p, true); });
   }
 
@@ -178,9 +146,7 @@ class NoncentralFDistribution {
   // raises QuantileOverflow when F would exceed 8.9e307.
   double upperQuantile(double q) const {
     if (lambda == 0.0) return central_.upperQuantile(q);
-    if (std::isnan(q)) return q;
-    if (q <= 0.0) return kInf;
-    if (q >= 1.0) return 0.0;
+    if (const auto edge = detail::quantileAtEdge(q, true)) return *edge;
     return named("upperQuantile", q, [&] { return q <= 0.5 ? solve(q, true) : solve(1.0 - q, false); });
   }
 
@@ -273,20 +239,15 @@ class NoncentralFDistribution {
  private:
   static constexpr double kInf = std::numeric_limits<double>::infinity();
   static constexpr double kLargest = std::numeric_limits<double>::max();
-  static constexpr double kRescale = 1e250;       // the running term's range before its size moves into a scale
-  static constexpr double kNegligible = 1e-17;    // a rest below this of the sum ends a walk
   static constexpr double kReanchorNats = 100.0;  // a peak this far above the mode's term gets an anchor of its own
   static constexpr double kBelowPeakNats = 44.0;  // that anchor's term below the peak (e^-44 = 7.8e-20)
   static constexpr int kMaxRestarts = 8;          // see walkTail
-  static constexpr double kLogLargestQuantile = 709.0895657128241;  // ln(DBL_MAX / 2)
 
   FDistribution central_;
 
-  // A loop ran past the bound its mathematics gives it; the public call that
-  // reached it names itself and its input (named()).
-  struct LoopBound {
-    const char* what;
-  };
+  // A loop that ran past the bound its mathematics gives it throws LoopBound;
+  // the public call that reached it names itself and its input.
+  using LoopBound = detail::LoopBound;
 
   template <class Fn>
   auto named(const char* call, double value, Fn fn) const -> decltype(fn()) {
@@ -376,7 +337,7 @@ class NoncentralFDistribution {
     const double lnFar = quadrature.tail(p, farIsUpper).log - lnZ;
     double lnP, lnQ;
     if (lnFar <= -std::log(2.0)) {
-      const double lnNear = std::log1p(-std::exp(lnFar));
+      const double lnNear = detail::log1mexp(lnFar);
       lnP = farIsUpper ? lnNear : lnFar;
       lnQ = farIsUpper ? lnFar : lnNear;
     } else {
@@ -428,61 +389,6 @@ class NoncentralFDistribution {
     return std::exp(std::log(t) - lnZ - std::log((a() + b() + j) / (a() + j + 1.0)));
   }
 
-  // A running sum of terms carried as value * e^scale, and its largest term.
-  // Terms on the sum's own scale, nearly all of them, are added without a
-  // transcendental call, and so are those on the scale of the term before.
-  struct Running {
-    double sum = 0.0, scale = 0.0;
-    double peak = 0.0;         // the largest term, on the sum's scale
-    double limit;              // the walk is abandoned once a term exceeds e^limit
-    double limitOnScale;       // e^(limit - scale)
-    double cachedScale = 0.0;  // a term scale and its factor e^(cachedScale - scale)
-    double cachedFactor = 1.0;
-    explicit Running(double logLimit = kInf) : limit(logLimit), limitOnScale(std::exp(logLimit)) {}
-    double factor(double termScale) {
-      if (termScale == scale) return 1.0;
-      if (termScale != cachedScale) {
-        cachedScale = termScale;
-        cachedFactor = std::exp(termScale - scale);
-      }
-      return cachedFactor;
-    }
-    void add(double term, double termScale) {
-      if (!(term > 0.0)) return;
-      double value = term * factor(termScale);
-      if (!(value <= kRescale)) {  // keep the sum a normal double: move its scale to this term
-        const double newScale = std::log(term) + termScale;
-        const double shrink = std::exp(scale - newScale);
-        sum *= shrink;
-        peak *= shrink;
-        scale = newScale;
-        limitOnScale = std::exp(limit - scale);
-        cachedScale = scale;
-        cachedFactor = 1.0;
-        value = term * std::exp(termScale - scale);
-      }
-      sum += value;
-      peak = std::max(peak, value);
-    }
-    bool aboveLimit() const { return peak > limitOnScale; }
-    double log() const { return std::log(sum) + scale; }
-    // Whether a rest of size rest * e^restScale is negligible beside the sum.
-    bool negligible(double rest, double restScale) { return rest * factor(restScale) < kNegligible * sum; }
-  };
-
-  // term * e^scale times ratio (finite, >= 0), the size moved into scale
-  // whenever the term leaves [1e-250, 1e250], so no product overflows or
-  // underflows.
-  static void multiply(double& term, double& scale, double ratio) {
-    const double next = term * ratio;
-    if ((next <= kRescale && next >= 1.0 / kRescale) || !(ratio > 0.0) || !(term > 0.0)) {
-      term = next;
-      return;
-    }
-    scale += std::log(term) + std::log(ratio);
-    term = 1.0;
-  }
-
   struct Sum {
     double logSum;   // ln of the tail
     bool abandoned;  // a term rose beyond the limit the walk was given, or by more than e^709 in one step
@@ -513,7 +419,7 @@ class NoncentralFDistribution {
     const double m = mu(), z = zAt(x), lnZ = logZAt(x);
     for (int restart = 0;; ++restart) {
       if (restart > kMaxRestarts) throw LoopBound{"the tail's terms kept rising by more than e^709 a step."};
-      Running run(limit);
+      detail::ScaledSum run(limit);
       run.add(1.0, 0.0);
       const double lnTA = upper ? A.lnQ : A.lnP;
       const double tOverT = std::exp(A.lnT - lnTA);  // t_A / T_A
@@ -529,7 +435,7 @@ class NoncentralFDistribution {
           j += upper ? 1.0 : -1.0;
           break;
         }
-        multiply(term, scale, ratio);
+        detail::multiplyScaled(term, scale, ratio);
         if (upper) {
           s = tRatio(j, z) * s / (1.0 + s);
           j += 1.0;
@@ -569,7 +475,7 @@ class NoncentralFDistribution {
           tail -= t;
           if (!(tail > 0.0)) break;
           const double ratio = upper ? j / m : m / (j + 1.0);
-          multiply(weight, weightScale, ratio);
+          detail::multiplyScaled(weight, weightScale, ratio);
           if (upper) {
             j -= 1.0;
             if (j > 0.0) t = dividedByRatio(t, j - 1.0, z, lnZ);
@@ -607,67 +513,24 @@ class NoncentralFDistribution {
     return detail::logPoisson(j, mu()) + logTail;
   }
 
-  // The whole j in [lo, hi] where a unimodal f is largest, by ternary search:
-  // each step keeps at most two thirds of the range plus one, so 120 steps
-  // cover any range below 2^64.
-  template <class Fn>
-  static double argmax(double lo, double hi, Fn f) {
-    for (int i = 0; hi - lo > 2.0; ++i) {
-      if (i > 120) throw LoopBound{"the search for the largest term passed its bound."};
-      const double m1 = std::floor(lo + (hi - lo) / 3.0), m2 = std::ceil(hi - (hi - lo) / 3.0);
-      if (f(m1) < f(m2))
-        lo = m1 + 1.0;
-      else
-        hi = m2 - 1.0;
-    }
-    double best = lo;
-    for (double j = lo + 1.0; j <= hi; j += 1.0)
-      if (f(j) > f(best)) best = j;
-    return best;
-  }
-
   // Where the largest term lies: above the Poisson mode for the upper tail,
   // below it for the lower tail, either side for the density (the side where
   // the estimate rises from the mode). Steps of sqrt(mu) + 1, doubled each
   // time, from the mode bracket the peak between the last two points the
   // estimate rose to and the first where it fell; the terms fall
   // faster than any geometric sequence beyond the index J of stepsUpFrom, so
-  // 64 doublings always pass the peak. A ternary search then finds it.
+  // 64 doublings always pass the peak (detail::unimodalPeak, which ends with a
+  // ternary search).
   double estimatedPeak(At x, bool upper, bool density) const {
     const double j0 = std::floor(mu());
     auto f = [&](double j) { return estimatedLogTerm(j, x, upper, density); };
-    const double peak = unimodalPeak(j0, upper, density, f);
+    const double peak = detail::unimodalPeak(j0, density ? 0 : (upper ? 1 : -1), f);
     // For a half degree of freedom a near 0 the central tail at j = 0 differs
     // from those at j >= 1 (where a + j >= 1) by hundreds of nats: j = 0 can
     // hold the largest term of the lower tail or the density beside a peak
     // further up, so it is compared on its own.
     if (!upper || density) return f(0.0) > f(peak) ? 0.0 : peak;
     return peak;
-  }
-  template <class Fn>
-  static double unimodalPeak(double j0, bool upper, bool density, Fn f) {
-    const double atMode = f(j0);
-    double dir = upper ? 1.0 : -1.0;
-    if (density) {
-      if (f(j0 + 1.0) > atMode)
-        dir = 1.0;
-      else if (j0 > 0.0 && f(j0 - 1.0) > atMode)
-        dir = -1.0;
-      else
-        return j0;
-    }
-    double before = j0, best = j0, atBest = atMode, step = std::floor(std::sqrt(j0)) + 1.0;
-    for (int i = 0;; ++i) {
-      if (i > 64) throw LoopBound{"the search for the largest term passed its bound."};
-      const double j = std::max(best + dir * step, 0.0);
-      const double atJ = f(j);
-      if (!(atJ > atBest)) return argmax(std::min(before, j), std::max(before, j), f);
-      if (j == 0.0) return argmax(0.0, best, f);  // still rising at 0: the peak lies in [0, best]
-      before = best;
-      best = j;
-      atBest = atJ;
-      step *= 2.0;
-    }
   }
 
   // The tail at x = ln F. The sum is anchored at the Poisson mode and walked
@@ -712,7 +575,7 @@ class NoncentralFDistribution {
     const double first = tailWalk(x, upperFirst, mode).logSum;
     double other;
     if (first <= -std::log(2.0)) {
-      other = std::log1p(-std::exp(first));
+      other = detail::log1mexp(first);
     } else {
       other = tailWalk(x, !upperFirst, mode).logSum;
     }
@@ -732,7 +595,7 @@ class NoncentralFDistribution {
     const double m = mu(), aa = a(), z = zAt(x);
     for (int restart = 0;; ++restart) {
       if (restart > kMaxRestarts) throw LoopBound{"the density's terms kept rising by more than e^709 a step."};
-      Running density(limit), slope;
+      detail::ScaledSum density(limit), slope;
       density.add(aa + A.j, 0.0);
       slope.add(1.0, 0.0);
       double restartAt = -1.0;
@@ -747,7 +610,7 @@ class NoncentralFDistribution {
             restartAt = j;
             break;
           }
-          multiply(term, scale, ratio);
+          detail::multiplyScaled(term, scale, ratio);
           density.add(term * (aa + j), scale);
           slope.add(term, scale);
           if (!(term > 0.0)) break;
@@ -797,7 +660,7 @@ class NoncentralFDistribution {
       x = std::log((df1 + lambda) / df1) + std::log(start);
       if (!std::isfinite(x)) x = 0.0;
     } catch (const QuantileOverflow&) {
-      x = kLogLargestQuantile;
+      x = detail::kLogLargestQuantile;
     }
     x = std::clamp(x, kLowest, kHighest);
     double lo = kLowest, hi = kHighest;  // the root lies in [lo, hi], or beyond an edge not yet tried
@@ -848,12 +711,12 @@ class NoncentralFDistribution {
       const double enough = secant ? 1e-12 : 1e-9;
       if (newton && (std::fabs(g) < enough || std::fabs(step) <= 1e-15 * std::max(1.0, std::fabs(x)))) break;
     }
-    if (x > kLogLargestQuantile) throw QuantileOverflow();
+    if (x > detail::kLogLargestQuantile) throw QuantileOverflow();
     return std::exp(x);
   }
 
   static constexpr double kLowest = -745.8;  // e^x rounds to 0 below ln(2^-1075) = -745.13
-  static constexpr double kHighest = kLogLargestQuantile;
+  static constexpr double kHighest = detail::kLogLargestQuantile;
 };
 
 }  // namespace morvith

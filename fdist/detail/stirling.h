@@ -1,6 +1,7 @@
-// Stirling's remainder of log-gamma and, from it, the whole integral of the
-// F density's log-integrand in closed form: shared by the density, the
-// quantiles' start, the prepared table and the noncentral F's terms.
+// Stirling's remainder of log-gamma, for any x > 0 and in a whole-number form,
+// and from it the whole integral of the F density's log-integrand in closed
+// form: shared by the density, the quantiles' start, the prepared table and
+// the noncentral F's Poisson weights.
 #pragma once
 
 #include <cmath>
@@ -19,6 +20,35 @@ inline double stirlingRemainder(double x) {
                 r2 * (1.0 / 360 - r2 * (1.0 / 1260 - r2 * (1.0 / 1680 - r2 * (1.0 / 1188 - r2 * 691.0 / 360360)))));
   }
   return std::lgamma(x) - (x - 0.5) * std::log(x) + x - 0.5 * std::log(2.0 * std::numbers::pi);
+}
+
+// Stirling's remainder at a whole j >= 1, ln j! - (j + 1/2) ln j + j -
+// ln(2 pi)/2, the same function as stirlingRemainder there: the doubles
+// nearest its exact values for j <= 15 (mpmath at 30 digits), and the
+// six-term series of stirlingRemainder beyond (below 3e-16 absolute). No
+// transcendental call for j <= 15, where stirlingRemainder takes log-gamma.
+// j = 0, where the remainder diverges, gives 0: the caller settles it.
+inline double stirlingRemainderOfWhole(double j) {
+  static constexpr double kTable[16] = {
+      0.0,
+      0.08106146679532726,
+      0.0413406959554093,
+      0.02767792568499834,
+      0.020790672103765093,
+      0.016644691189821193,
+      0.013876128823070748,
+      0.01189670994589177,
+      0.010411265261972096,
+      0.009255462182712733,
+      0.00833056343336287,
+      0.007573675487951841,
+      0.00694284010720953,
+      0.006408994188004207,
+      0.0059513701127588475,
+      0.005554733551962801,
+  };
+  if (j <= 15.0) return kTable[static_cast<int>(j)];
+  return stirlingRemainder(j);
 }
 
 // ln Z, the whole integral of e^H for half degrees of freedom a and b (H as
