@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -15,6 +16,14 @@ struct Counting {
     return fn(x);
   }
 };
+
+// The whole number in an environment variable, or fallback where it is unset:
+// how FDIST_PROPERTY_CASES and FDIST_PROPERTY_SEED run a random harness longer
+// or elsewhere.
+inline long fromEnvironment(const char* variable, long fallback) {
+  const char* text = std::getenv(variable);
+  return text ? std::strtol(text, nullptr, 10) : fallback;
+}
 
 // A value as the calculator shows it: fixed point, five decimals.
 inline std::string fiveDecimals(double v) {

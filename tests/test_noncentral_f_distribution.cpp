@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
@@ -311,11 +310,6 @@ TEST(NoncentralF, LowerTailsHeldByTheFirstTerm) {
     EXPECT_EQ(F, 0.0);
     EXPECT_GT(d.logCdf(std::numeric_limits<double>::denorm_min()), std::log(p));
   }
-}
-
-long fromEnvironment(const char* variable, long fallback) {
-  const char* text = std::getenv(variable);
-  return text ? std::strtol(text, nullptr, 10) : fallback;
 }
 
 TEST(NoncentralFProperties, RandomInputsOverTheWholeRange) {
