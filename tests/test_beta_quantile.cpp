@@ -1,0 +1,281 @@
+// The F distribution's quantiles in closed form (detail/beta_quantile.h):
+// against exact quantiles from mpmath over every regime, the edges of the
+// domain, the work per quantile, and a random spread over the whole range
+// checked by round trips through the closed-form tails.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fdist/detail/beta_quantile.h"
+#include "fdist/detail/incomplete_beta.h"
+#include "reference/beta_quantile_reference.h"
+#include "test_support.h"
+
+namespace {
+
+using morvith::detail::betaLogTails;
+using morvith::detail::betaQuantile;
+using morvith::detail::QuantileEnd;
+using morvith::detail::QuantileStart;
+using morvith::detail::QuantileWork;
+
+constexpr double kEps = std::numeric_limits<double>::epsilon();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double maximum(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
+// The relative error of a computed quantile against the row's exact root:
+// (F - root)/root from the double part and the remainder. To first order it
+// is the forward error |ln(T(F)/target)| / |d ln T/d ln F| with T exact.
+double relativeError(const BetaQuantileRow& r, double F) { return std::fabs((F - r.F) / r.F - r.Frel); }
+
+// Every reference row with a root in the doubles is held to 2e-14 relative.
+// The tails are right to a few ulps of max(1, r), r = |d ln T/d ln F|, so
+// where r is small (tiny df) the root moves by that over r: rows with r below
+// about 0.02 are held to 4 eps/r instead (r is 5.6e-4 at the least there).
+double toleranceOf(const BetaQuantileRow& r) { return std::max(2e-14, 4 * kEps / r.sensitivity); }
+
+TEST(BetaQuantile, MatchesTheReferenceQuantiles) {
+  std::map<std::string, std::vector<double>> errors;
+  std::vector<double> all;
+  for (const BetaQuantileRow& r : kBetaQuantileRows) {
+    SCOPED_TRACE(std::string(r.regime) + " df1=" + std::to_string(r.df1) + " df2=" + std::to_string(r.df2) +
+                 " target=" + std::to_string(r.target) + (r.upper ? " upper" : " lower"));
+    QuantileWork work;
+    const double F = betaQuantile(r.df1, r.df2, r.target, r.upper, work);
+    EXPECT_NE(work.end, QuantileEnd::cap);
+    if (r.kind == -1) {
+      EXPECT_EQ(F, 0.0);
+      continue;
+    }
+    if (r.kind == 1) {
+      EXPECT_EQ(F, kInf);
+      continue;
+    }
+    const double err = relativeError(r, F);
+    const double tol = toleranceOf(r);
+    EXPECT_LE(err, tol) << "expected " << r.F << ", computed " << F << ", relative difference " << err
+                        << ", tolerance " << tol << ", sensitivity " << r.sensitivity;
+    errors[r.regime].push_back(err);
+    all.push_back(err);
+  }
+  for (const auto& [regime, e] : errors)
+    std::printf("%-13s %4zu roots: relative error max %.3g median %.3g\n", regime.c_str(), e.size(), maximum(e),
+                median(e));
+  std::printf("all           %4zu roots: relative error max %.3g median %.3g\n", all.size(), maximum(all),
+              median(all));
+}
+
+// The work per quantile over the reference rows: the tails evaluated, held by
+// the median and the largest count, and the search's other counters.
+TEST(BetaQuantile, WorkOverTheReferenceRows) {
+  std::vector<double> evaluations, inside;
+  int halley = 0, newton = 0, flat = 0, model = 0, most = 0;
+  std::map<QuantileStart, int> starts;
+  for (const BetaQuantileRow& r : kBetaQuantileRows) {
+    QuantileWork work;
+    betaQuantile(r.df1, r.df2, r.target, r.upper, work);
+    evaluations.push_back(work.tailEvaluations);
+    if (r.kind == 0) inside.push_back(work.tailEvaluations);
+    halley += work.halleySteps;
+    newton += work.newtonSteps;
+    flat += work.flatSteps;
+    model += work.modelSteps;
+    most = std::max(most, work.tailEvaluations);
+    ++starts[work.start];
+  }
+  std::printf("tail evaluations per quantile: all %zu rows median %.0f max %.0f; the %zu roots in the doubles"
+              " median %.0f max %.0f\n",
+              evaluations.size(), median(evaluations), maximum(evaluations), inside.size(), median(inside),
+              maximum(inside));
+  std::printf("steps: Halley %d, Newton %d, flat %d, model %d; starts: Paulson %d, F = 1 %d, tail model %d\n", halley,
+              newton, flat, model, starts[QuantileStart::paulson], starts[QuantileStart::centre],
+              starts[QuantileStart::tailModel]);
+  EXPECT_LE(median(inside), 2.0);
+  EXPECT_LE(maximum(evaluations), 8.0);
+}
+
+// Targets settle the answer outside (0, 1); above 1/2 the search runs on the
+// other tail at 1 - target, which is exact there, so the two calls agree to
+// the bit.
+TEST(BetaQuantile, EdgesOfTheDomain) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    double target;
+    bool upper;
+    double expected;
+  };
+  const Case cases[] = {
+      {"lower at 0", 0.0, false, 0.0},      {"lower below 0", -0.5, false, 0.0}, {"lower at 1", 1.0, false, kInf},
+      {"lower above 1", 2.0, false, kInf},  {"upper at 0", 0.0, true, kInf},     {"upper below 0", -1.0, true, kInf},
+      {"upper at 1", 1.0, true, 0.0},       {"upper above 1", 1.5, true, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuantileWork work;
+    EXPECT_EQ(betaQuantile(3.0, 7.0, c.target, c.upper, work), c.expected);
+    EXPECT_EQ(work.end, QuantileEnd::edge);
+    EXPECT_EQ(work.tailEvaluations, 0);
+  }
+  EXPECT_TRUE(std::isnan(betaQuantile(3.0, 7.0, nan, false)));
+  EXPECT_TRUE(std::isnan(betaQuantile(3.0, 7.0, nan, true)));
+
+  struct Pair {
+    double df1, df2, target;
+  };
+  for (const Pair& p : {Pair{3, 7, 0.75}, Pair{1e-3, 20, 0.999}, Pair{1e6, 1e6, 1 - 1e-12}, Pair{0.5, 0.5, 0.5000001}}) {
+    SCOPED_TRACE(std::to_string(p.df1) + " " + std::to_string(p.df2) + " " + std::to_string(p.target));
+    EXPECT_EQ(betaQuantile(p.df1, p.df2, p.target, false), betaQuantile(p.df1, p.df2, 1 - p.target, true));
+    EXPECT_EQ(betaQuantile(p.df1, p.df2, p.target, true), betaQuantile(p.df1, p.df2, 1 - p.target, false));
+  }
+}
+
+// Closed forms: F(2, 2) has P = F/(1 + F), so the lower quantile is p/(1 - p);
+// F(df, df) has its median at 1; F(2, df2) has Q = (1 + 2F/df2)^(-df2/2), so
+// the upper quantile is df2 (q^(-2/df2) - 1)/2; F(df1, 2) has
+// P = (1 + 2/(df1 F))^(-df1/2), so the lower quantile is 2/(df1 (p^(-2/df1) - 1)).
+// Each relative, with its tolerance.
+TEST(BetaQuantile, ClosedForms) {
+  struct Case {
+    const char* name;
+    double df1, df2, target;
+    bool upper;
+    double expected, tol;
+  };
+  const auto q2 = [](double df2, double q) { return 0.5 * df2 * std::expm1(-2 / df2 * std::log(q)); };
+  const auto p2 = [](double df1, double p) { return 2 / (df1 * std::expm1(-2 / df1 * std::log(p))); };
+  const Case cases[] = {
+      {"(2, 2) p = 0.3", 2, 2, 0.3, false, 0.3 / 0.7, 4e-16},
+      {"(2, 2) p = 1e-200", 2, 2, 1e-200, false, 1e-200, 4e-16},
+      {"(2, 2) q = 1e-300", 2, 2, 1e-300, true, 1e300, 4e-16},
+      {"(7, 7) median", 7, 7, 0.5, false, 1.0, 4e-16},
+      {"(1e9, 1e9) median", 1e9, 1e9, 0.5, true, 1.0, 4e-16},
+      {"(2, 10) q = 0.01", 2, 10, 0.01, true, q2(10, 0.01), 2e-15},
+      {"(2, 1e4) q = 1e-50", 2, 1e4, 1e-50, true, q2(1e4, 1e-50), 2e-15},
+      {"(2, 0.3) q = 0.2", 2, 0.3, 0.2, true, q2(0.3, 0.2), 2e-15},
+      {"(5, 2) p = 0.05", 5, 2, 0.05, false, p2(5, 0.05), 2e-15},
+      {"(1e3, 2) p = 1e-100", 1e3, 2, 1e-100, false, p2(1e3, 1e-100), 2e-15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double F = betaQuantile(c.df1, c.df2, c.target, c.upper);
+    const double err = std::fabs(F / c.expected - 1);
+    EXPECT_LE(err, c.tol) << "expected " << c.expected << ", computed " << F << ", relative difference " << err
+                          << ", tolerance " << c.tol;
+  }
+}
+
+// The requested tail at F, as a logarithm, and its sensitivity |d ln T/d ln F|
+// from the lgamma-based density of the test support, independent of the
+// search's own slope.
+struct TailAt {
+  double lnT, sensitivity;
+};
+TailAt tailAt(double df1, double df2, double F, bool upper) {
+  const auto logs = betaLogTails(df1, df2, F);
+  const double lnT = upper ? logs.upper : logs.lower;
+  return {lnT, std::exp(logFDensity(df1, df2, F) + std::log(F) - lnT)};
+}
+
+// A random spread over the whole accepted range: df log-uniform over
+// 1e-300..1e10 for half the cases and 1e-3..1e10 for the rest, targets
+// log-uniform over 1e-300..1/2 on either side. No NaN; every finite answer
+// gives back its target through betaLogTails within 1e-12 + 4 s u, with s the
+// sensitivity and u the relative spacing of the doubles at F (eps, or more
+// for a subnormal F); 0 only where the tail at the smallest subnormal is
+// already beyond the target, +inf only where the tail at DBL_MAX/2 still falls
+// short of it, each within the same allowance. The counts are printed.
+TEST(BetaQuantile, RandomSpreadRoundTrips) {
+  std::mt19937_64 rng(20261221);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const auto logUniform = [&](double lo, double hi) {
+    return std::exp(std::log(lo) + unit(rng) * (std::log(hi) - std::log(lo)));
+  };
+  constexpr int kCases = 100000;
+  std::vector<double> evaluations;
+  evaluations.reserve(kCases);
+  int zeros = 0, infinities = 0, failures = 0, halleyTotal = 0;
+  double worstRoundTrip = 0;  // in units of the allowance
+  for (int i = 0; i < kCases; ++i) {
+    const double lo = i % 2 == 0 ? 1e-300 : 1e-3;
+    const double df1 = logUniform(lo, 1e10), df2 = logUniform(lo, 1e10);
+    const double target = logUniform(1e-300, 0.5);
+    const bool upper = unit(rng) < 0.5;
+    QuantileWork work;
+    const double F = betaQuantile(df1, df2, target, upper, work);
+    evaluations.push_back(work.tailEvaluations);
+    halleyTotal += work.halleySteps;
+    const auto fail = [&](const char* what, double detail) {
+      if (++failures <= 10)
+        ADD_FAILURE() << what << " at df1=" << df1 << " df2=" << df2 << " target=" << target
+                      << (upper ? " upper" : " lower") << ": F=" << F << " (" << detail << ")";
+    };
+    if (std::isnan(F)) {
+      fail("NaN", 0);
+      continue;
+    }
+    if (work.end == QuantileEnd::cap) fail("no convergence", work.tailEvaluations);
+    const double lnTarget = std::log(target);
+    // The tail rises with F for the lower quantile and falls for the upper.
+    const double sigma = upper ? -1 : 1;
+    if (F == 0 || F == kInf) {
+      const double bound = F == 0 ? std::numeric_limits<double>::denorm_min() : DBL_MAX / 2;
+      const TailAt t = tailAt(df1, df2, bound, upper);
+      const double allowance = 1e-12 + 4 * t.sensitivity * kEps;
+      // Returning 0: the tail at the lowest bound is already past the target
+      // (P above it, or Q below it); +inf: the tail at the top bound is not yet.
+      const double beyond = (F == 0 ? 1 : -1) * sigma * (t.lnT - lnTarget);
+      if (!(beyond >= -allowance)) fail(F == 0 ? "0 with a root in the doubles" : "inf with a root in the doubles",
+                                       beyond / allowance);
+      ++(F == 0 ? zeros : infinities);
+      continue;
+    }
+    const TailAt t = tailAt(df1, df2, F, upper);
+    const double spacing = std::max(kEps, (std::nextafter(F, kInf) - F) / F);
+    const double allowance = 1e-12 + 4 * t.sensitivity * spacing;
+    const double miss = std::fabs(t.lnT - lnTarget);
+    worstRoundTrip = std::max(worstRoundTrip, miss / allowance);
+    if (!(miss <= allowance)) fail("round trip", miss / allowance);
+  }
+  std::sort(evaluations.begin(), evaluations.end());
+  std::printf("%d random quantiles: %d at 0, %d at +inf; tail evaluations median %.0f, 99th percentile %.0f, max %.0f;"
+              " Halley steps %d; worst round trip %.3g of its allowance\n",
+              kCases, zeros, infinities, evaluations[kCases / 2], evaluations[kCases * 99 / 100], evaluations.back(),
+              halleyTotal, worstRoundTrip);
+  EXPECT_EQ(failures, 0);
+}
+
+// Targets below the smallest normal double: the search compares logarithms
+// there, and still gives back the target.
+TEST(BetaQuantile, SubnormalTargets) {
+  struct Case {
+    double df1, df2, target;
+    bool upper;
+  };
+  for (const Case& c : {Case{2, 2, 1e-310, false}, Case{1000, 3, 4e-320, false}, Case{5, 1e5, 1e-315, true},
+                        Case{30, 10, 5e-324, true}}) {
+    SCOPED_TRACE(std::to_string(c.df1) + " " + std::to_string(c.df2) + " " + std::to_string(c.target));
+    const double F = betaQuantile(c.df1, c.df2, c.target, c.upper);
+    ASSERT_TRUE(F > 0 && F < kInf) << F;
+    const TailAt t = tailAt(c.df1, c.df2, F, c.upper);
+    const double allowance = 1e-12 + 4 * t.sensitivity * kEps;
+    EXPECT_LE(std::fabs(t.lnT - std::log(c.target)), allowance);
+  }
+}
+
+}  // namespace
