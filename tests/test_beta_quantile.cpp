@@ -200,18 +200,20 @@ TailAt tailAt(double df1, double df2, double F, bool upper) {
 // for a subnormal F); 0 only where the tail at the smallest subnormal is
 // already beyond the target, +inf only where the tail at DBL_MAX/2 still falls
 // short of it, each within the same allowance. The counts are printed.
+// FDIST_PROPERTY_CASES and FDIST_PROPERTY_SEED run it longer or elsewhere.
 TEST(BetaQuantile, RandomSpreadRoundTrips) {
-  std::mt19937_64 rng(20261221);
+  const long kCases = fromEnvironment("FDIST_PROPERTY_CASES", 100000);
+  std::mt19937_64 rng(static_cast<unsigned long>(fromEnvironment("FDIST_PROPERTY_SEED", 20261221)));
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   const auto logUniform = [&](double lo, double hi) {
     return std::exp(std::log(lo) + unit(rng) * (std::log(hi) - std::log(lo)));
   };
-  constexpr int kCases = 100000;
-  std::vector<double> evaluations;
-  evaluations.reserve(kCases);
-  int zeros = 0, infinities = 0, failures = 0, halleyTotal = 0;
+  std::vector<double> evaluations, roots;  // per quantile, and per quantile with a finite answer
+  evaluations.reserve(static_cast<std::size_t>(kCases));
+  int zeros = 0, infinities = 0, failures = 0;
+  long halleyTotal = 0;
   double worstRoundTrip = 0;  // in units of the allowance
-  for (int i = 0; i < kCases; ++i) {
+  for (long i = 0; i < kCases; ++i) {
     const double lo = i % 2 == 0 ? 1e-300 : 1e-3;
     const double df1 = logUniform(lo, 1e10), df2 = logUniform(lo, 1e10);
     const double target = logUniform(1e-300, 0.5);
@@ -245,6 +247,7 @@ TEST(BetaQuantile, RandomSpreadRoundTrips) {
       ++(F == 0 ? zeros : infinities);
       continue;
     }
+    roots.push_back(work.tailEvaluations);
     const TailAt t = tailAt(df1, df2, F, upper);
     const double spacing = std::max(kEps, (std::nextafter(F, kInf) - F) / F);
     const double allowance = 1e-12 + 4 * t.sensitivity * spacing;
@@ -253,10 +256,51 @@ TEST(BetaQuantile, RandomSpreadRoundTrips) {
     if (!(miss <= allowance)) fail("round trip", miss / allowance);
   }
   std::sort(evaluations.begin(), evaluations.end());
-  std::printf("%d random quantiles: %d at 0, %d at +inf; tail evaluations median %.0f, 99th percentile %.0f, max %.0f;"
-              " Halley steps %d; worst round trip %.3g of its allowance\n",
-              kCases, zeros, infinities, evaluations[kCases / 2], evaluations[kCases * 99 / 100], evaluations.back(),
-              halleyTotal, worstRoundTrip);
+  const auto at = [&](double fraction) { return evaluations[static_cast<std::size_t>(fraction * (kCases - 1))]; };
+  std::printf("%ld random quantiles: %d at 0, %d at +inf; tail evaluations median %.0f, 99th percentile %.0f, max %.0f;"
+              " Halley steps %ld; worst round trip %.3g of its allowance\n",
+              kCases, zeros, infinities, at(0.5), at(0.99), evaluations.back(), halleyTotal, worstRoundTrip);
+  std::printf("the %zu finite answers: tail evaluations median %.0f, max %.0f\n", roots.size(), median(roots),
+              maximum(roots));
+  EXPECT_EQ(failures, 0);
+}
+
+// Roots just inside the ends of the range, subnormal ones among them: targets
+// made as the smaller tail at F = e^x (where it is a normal double), x uniform over 30 below ln DBL_MAX/2 or 30
+// above ln 4.9e-324 (df log-uniform over 1e-3..1e10), must come back as finite
+// quantiles that give back their targets within 1e-12 + 4 s u, as in the
+// random spread; a step that overshoots a bound is taken back from the bound
+// before 0 or +inf is answered.
+TEST(BetaQuantile, RootsNearTheEndsOfTheRange) {
+  std::mt19937_64 rng(31);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int tried = 0, failures = 0;
+  for (int i = 0; i < 40000; ++i) {
+    const double df1 = std::exp(std::log(1e-3) + unit(rng) * std::log(1e13));
+    const double df2 = std::exp(std::log(1e-3) + unit(rng) * std::log(1e13));
+    const double x = unit(rng) < 0.5 ? -744.0 + 30 * unit(rng) : 709.0 - 30 * unit(rng);
+    const auto tails = morvith::detail::betaTails(df1, df2, std::exp(x));
+    // The smaller tail, which the search aims at directly.
+    const bool upper = tails.upper < tails.lower;
+    const double target = upper ? tails.upper : tails.lower;
+    if (!(target >= DBL_MIN && target <= 0.5)) continue;
+    ++tried;
+    const double F = betaQuantile(df1, df2, target, upper);
+    bool ok = F > 0 && F < kInf;
+    double miss = 0, allowance = 0;
+    if (ok) {
+      const TailAt t = tailAt(df1, df2, F, upper);
+      const double spacing = std::max(kEps, (std::nextafter(F, kInf) - F) / F);
+      allowance = 1e-12 + 4 * t.sensitivity * spacing;
+      miss = std::fabs(t.lnT - std::log(target));
+      ok = miss <= allowance;
+    }
+    if (!ok && ++failures <= 10)
+      ADD_FAILURE() << "df1=" << df1 << " df2=" << df2 << " target=" << target << (upper ? " upper" : " lower")
+                    << " (root near e^" << x << "): F=" << F << ", miss " << miss << ", allowance " << allowance;
+  }
+  std::printf("%d targets with roots near the ends of the range\n", tried);
+  EXPECT_GT(tried, 8000);
   EXPECT_EQ(failures, 0);
 }
 
