@@ -139,9 +139,7 @@ inline double paulson(double df1, double df2, double z) {
   return F >= kSmallest && F <= kLargest ? F : 0;
 }
 
-// ln F clamped to the iterates' range.
-inline double clampLog(double lnF) { return std::clamp(lnF, kLogSmallest, kLogLargestQuantile); }
-
+// e^lnF, with the ends of the iterates' range where lnF reaches them.
 inline double fromLog(double lnF) {
   if (lnF <= kLogSmallest) return kSmallest;
   if (lnF >= kLogLargestQuantile) return kLargest;
@@ -182,8 +180,9 @@ inline double fromLog(double lnF) {
 // small (tiny df, r down to 5.6e-4) the tails' own rounding of an ulp or two
 // moves F by that over r, up to 1.5e-13 on the rows.
 // Cost: tail evaluations, each about 0.2 us; 2 at the median and 8 at most
-// over 1,211 reference rows, 8 at most over 100,000 random quantiles across
-// the whole range; the model's steps cost a few logarithms each. About 1 us
+// over 1,211 reference rows; 2 at the median and 17 at most over 3,000,000
+// random quantiles across the whole range (three seeds of the property run);
+// the model's steps cost a few logarithms each. About 1 us
 // per quantile at the median (bench_single_call, g++ -O2, a loaded machine).
 // Returns NaN for a NaN target; for the lower tail 0 at target <= 0 and +inf at
 // >= 1, for the upper the reverse (quantileAtEdge). Iterates stay in
