@@ -24,7 +24,7 @@ inline double stirlingRemainder(double x) {
 
 // Stirling's remainder at a whole j >= 1, ln j! - (j + 1/2) ln j + j -
 // ln(2 pi)/2, the same function as stirlingRemainder there: the doubles
-// nearest its exact values for j <= 15 (mpmath at 30 digits), and the
+// nearest its exact values for j <= 15 (mpmath), and the
 // six-term series of stirlingRemainder beyond (below 3e-16 absolute). No
 // transcendental call for j <= 15, where stirlingRemainder takes log-gamma.
 // j = 0, where the remainder diverges, gives 0: the caller settles it.
