@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "fdist/f_distribution.h"
@@ -411,10 +412,6 @@ TEST(PreparedFDistribution, SpansCopiesMovesAndThreads) {
   for (const std::vector<double>& s : seen) EXPECT_EQ(s, alone);
 }
 
-long casesFromEnvironment(long fallback) {
-  const char* v = std::getenv("FDIST_PREPARED_CASES");
-  return v ? std::atol(v) : fallback;
-}
 
 TEST(PreparedFDistribution, RandomPairsUnderTheWatchdog) {
   // Random pairs, log-uniform from 1e-3 to 1e10, and random F and targets
@@ -422,7 +419,7 @@ TEST(PreparedFDistribution, RandomPairsUnderTheWatchdog) {
   // 100 ms bound, the tails and quantiles within 1e-12 of FDistribution's
   // plus the input's rounding. FDIST_PREPARED_CASES sets the pairs (default
   // 100; a progress line every 100).
-  const long pairs = casesFromEnvironment(100);
+  const long pairs = fromEnvironment("FDIST_PREPARED_CASES", 100);
   CallWatchdog watchdog("prepared harness", 100.0, 60.0, 100);
   std::mt19937_64 rng(20261220);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -453,6 +450,55 @@ TEST(PreparedFDistribution, RandomPairsUnderTheWatchdog) {
         });
         const double q = bulk[0];
         if (q == kInf) {
+          ASSERT_THROW(upper ? exact.upperQuantile(target) : exact.quantile(target), morvith::QuantileOverflow);
+          continue;
+        }
+        if (!(q >= std::numeric_limits<double>::min() && q < 8.9e307)) continue;
+        const double back = upper ? exact.upperTail(q) : exact.cdf(q);
+        const double s = tailSensitivity(logFDensity(df1, df2, q), q, back);
+        ASSERT_NEAR(back, target, tailTolerance(1e-12, s, q, 2) * target) << (upper ? "upper" : "lower");
+      }
+    }
+    watchdog.caseDone();
+  }
+}
+
+// The same against FDistribution on the property harness's count and seed:
+// FDIST_PROPERTY_CASES / 100 pairs of 40 inputs each.
+TEST(PreparedFDistributionProperties, AgreesWithFDistributionOnRandomInputs) {
+  // Random pairs of degrees of freedom, log-uniform from 1e-3 to 1e10, each
+  // with random F and targets down to 1e-300: the prepared tails and
+  // quantiles within 1e-12 of FDistribution's, widened by the input's rounding.
+  const long pairs = fromEnvironment("FDIST_PROPERTY_CASES", 3000) / 100;
+  std::mt19937_64 rng(static_cast<unsigned long>(fromEnvironment("FDIST_PROPERTY_SEED", 20261220)) + 1);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  auto logUniform = [&](double lo, double hi) {
+    return std::exp(std::log(lo) + unit(rng) * (std::log(hi) - std::log(lo)));
+  };
+  CallWatchdog watchdog("prepared properties", 100.0, 60.0, pairs >= 1000 ? pairs / 20 : 0);
+  for (long i = 0; i < pairs; ++i) {
+    const double df1 = logUniform(1e-3, 1e10), df2 = logUniform(1e-3, 1e10);
+    const morvith::FDistribution exact(df1, df2);
+    const morvith::PreparedFDistribution prepared = watchdog.call(
+        name(df1, df2, 0) + " setup", [&] { return morvith::PreparedFDistribution(df1, df2); });
+    for (int k = 0; k < 40; ++k) {
+      const double F = logUniform(1e-300, 1e300), target = logUniform(1e-300, 0.5);
+      char where[200];
+      std::snprintf(where, sizeof where, "df1 %.17g df2 %.17g F %.17g target %.17g", df1, df2, F, target);
+      SCOPED_TRACE(where);
+      const morvith::Tails want = exact.both(F);
+      const morvith::Tails got = watchdog.call(std::string(where) + " both", [&] { return prepared.both(F); });
+      for (auto [g, w] : {std::pair{got.lower, want.lower}, std::pair{got.upper, want.upper}}) {
+        if (w < 1e-300) continue;
+        const double s = tailSensitivity(logFDensity(df1, df2, F), F, w);
+        ASSERT_NEAR(g, w, tailTolerance(1e-12, s, F, 2) * w) << "relative " << (g - w) / w;
+      }
+      for (const bool upper : {false, true}) {
+        double q;
+        try {
+          q = watchdog.call(std::string(where) + (upper ? " upperQuantile" : " quantile"),
+                            [&] { return upper ? prepared.upperQuantile(target) : prepared.quantile(target); });
+        } catch (const morvith::QuantileOverflow&) {
           ASSERT_THROW(upper ? exact.upperQuantile(target) : exact.quantile(target), morvith::QuantileOverflow);
           continue;
         }
