@@ -90,14 +90,10 @@ namespace morvith {
 // same walk and no integral; a quantile at most 100 tails and densities (a
 // few as a rule, and one at an edge of the doubles decides an answer of 0 or
 // QuantileOverflow); the noncentrality finder at most 200 steps (2 to 13
-// measured). Measured: about
-// 3.2 us a tail, 0.8 us a density and 24 us a quantile at the median of the
-// reference rows and a spread of power-analysis inputs, 27 us for a tail at
-// lambda = 1e4 (bench/bench_noncentral.cpp); over 3,000,000 random cases
-// (21,000,000 calls) across the whole accepted range
-// (tests/test_noncentral_f_distribution.cpp, lambda to 1e8, F from 1e-300 to
-// 1e300) no call took more than 16.2 ms in an optimised build, far inside the
-// 100 ms that every call answers within.
+// measured). Every call answers within 100 ms in an optimised build: the
+// random harness (tests/test_noncentral_f_distribution.cpp, lambda to 1e8, F
+// from 1e-300 to 1e300) holds that bound under its watchdog; the README gives
+// the measured times.
 // Nothing is allocated, nothing is kept between calls.
 class NoncentralFDistribution {
  public:
@@ -329,24 +325,24 @@ class NoncentralFDistribution {
     const double xj = logFj(j, x, Fj);
     const double ex = std::exp(xj);
     const double delta = Fj > 0.0 && ex > 0.0 && ex < kLargest ? (Fj - ex) / ex : 0.0;
-    const auto p = quadrature.at(xj);
+    const auto point = quadrature.at(xj);
     const double lnZ = detail::logWholeIntegral(quadrature.a, quadrature.b);
-    const double lnT = p.H - lnZ - std::log(a() + j) - p.D * delta;
+    const double lnT = point.H - lnZ - std::log(a() + j) - point.D * delta;
     if (!withTails) return {j, detail::logPoisson(j, mu()), 0.0, 0.0, lnT};
     const bool farIsUpper = xj > 0.0;
-    const double lnFar = quadrature.tail(p, farIsUpper).log - lnZ;
+    const double lnFar = quadrature.tail(point, farIsUpper).log - lnZ;
     double lnP, lnQ;
     if (lnFar <= -std::log(2.0)) {
       const double lnNear = detail::log1mexp(lnFar);
       lnP = farIsUpper ? lnNear : lnFar;
       lnQ = farIsUpper ? lnFar : lnNear;
     } else {
-      const detail::LogValue lower = quadrature.tail(p, false), upper = quadrature.tail(p, true);
+      const detail::LogValue lower = quadrature.tail(point, false), upper = quadrature.tail(point, true);
       const double lnSum = (lower + upper).log;
       lnP = lower.log - lnSum;
       lnQ = upper.log - lnSum;
     }
-    const double lnDensity = p.H - lnZ;
+    const double lnDensity = point.H - lnZ;
     if (delta != 0.0) {
       lnP += delta * std::exp(lnDensity - lnP);
       lnQ -= delta * std::exp(lnDensity - lnQ);
@@ -503,11 +499,11 @@ class NoncentralFDistribution {
   // places the anchor.
   double estimatedLogTerm(double j, At x, bool upper, bool density) const {
     const LogFQuadrature quadrature(df1 + 2.0 * j, df2);
-    const auto p = quadrature.at(x.x - std::log1p(j / a()));
-    double logTail = p.H - detail::logWholeIntegral(quadrature.a, quadrature.b);  // of the density of ln F_j
+    const auto point = quadrature.at(x.x - std::log1p(j / a()));
+    double logTail = point.H - detail::logWholeIntegral(quadrature.a, quadrature.b);  // of the density of ln F_j
     if (!density) {
-      const bool beyondMode = upper ? p.x > 0.0 : p.x < 0.0;
-      const double rate = std::min(quadrature.tailRate(p), upper ? quadrature.b : quadrature.a);
+      const bool beyondMode = upper ? point.x > 0.0 : point.x < 0.0;
+      const double rate = std::min(quadrature.tailRate(point), upper ? quadrature.b : quadrature.a);
       logTail = beyondMode ? std::min(logTail - std::log(rate), 0.0) : 0.0;
     }
     return detail::logPoisson(j, mu()) + logTail;
