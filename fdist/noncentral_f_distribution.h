@@ -17,6 +17,7 @@
 #include "fdist/detail/log_value.h"
 #include "fdist/detail/loop_bound.h"
 #include "fdist/detail/poisson_weight.h"
+#include "fdist/detail/root_bracket.h"
 #include "fdist/detail/scaled_sum.h"
 #include "fdist/detail/stirling.h"
 #include "fdist/detail/tail_edges.h"
@@ -196,21 +197,18 @@ class NoncentralFDistribution {
     // Q rises with lambda and P falls: g = +-(ln T - ln target) rises either way.
     const double sign = upper ? 1.0 : -1.0;
     if (sign * ((upper ? atZero.upper : atZero.lower) - lnTarget) >= 0.0) return 0.0;
-    double lo = 0.0, hi = kInf;               // g(lo) < 0 <= g(hi)
+    detail::RootBracket bracket{0.0, kInf};   // g(lo) < 0 <= g(hi)
     double l = std::max(1.0, df1 * F - df1);  // the lambda whose mean is F, a rough start
     try {
       for (int i = 0; i < 200; ++i) {
-        if (l > kMaxNoncentrality) l = hi == kInf ? kMaxNoncentrality : 0.5 * (lo + hi);
+        if (l > kMaxNoncentrality) l = bracket.hi == kInf ? kMaxNoncentrality : bracket.midpoint();
         ++count.steps;
         const NoncentralFDistribution d(df1, df2, l);
         const Anchor mode = d.anchorAt(std::floor(d.mu()), x);
         const double lnT = d.tailWalk(x, upper, mode).logSum;
         const double g = sign * (lnT - lnTarget);
-        if (g < 0.0)
-          lo = l;
-        else
-          hi = l;
-        if (g == 0.0 || (hi < kInf && hi - lo <= 1e-15 * hi)) return l;
+        bracket.narrow(l, g < 0.0);
+        if (g == 0.0 || (bracket.hi < kInf && bracket.hi - bracket.lo <= 1e-15 * bracket.hi)) return l;
         if (l == kMaxNoncentrality && g < 0.0)
           throw Exception("The noncentrality for this F and q is larger than 1e8.");
         const double slope = 0.5 * std::exp(d.densityWalk(x, mode).logDQdMu - lnT);  // |d ln T / d lambda|
@@ -218,9 +216,9 @@ class NoncentralFDistribution {
         // A step below 1e-15 l ends the search before the bracket is
         // consulted: its new end may be l itself.
         if (std::fabs(next - l) <= 1e-15 * l) return next;
-        if (!std::isfinite(next) || !(next > lo && next < hi)) {
-          count.bisections += hi < kInf;
-          next = hi == kInf ? 4.0 * l : std::sqrt(std::max(lo, 1e-300) * hi);
+        if (!bracket.holdsStrictly(next)) {
+          count.bisections += bracket.hi < kInf;
+          next = bracket.hi == kInf ? 4.0 * l : bracket.geometricMidpoint();
         }
         l = next;
       }
@@ -659,7 +657,7 @@ class NoncentralFDistribution {
       x = detail::kLogLargestQuantile;
     }
     x = std::clamp(x, kLowest, kHighest);
-    double lo = kLowest, hi = kHighest;  // the root lies in [lo, hi], or beyond an edge not yet tried
+    detail::RootBracket bracket{kLowest, kHighest};  // the root, or beyond an edge not yet tried
     bool loTried = false, hiTried = false;
     double previousX = kInf, previousG = 0.0, previousSlope = 0.0;
     for (int i = 0;; ++i) {
@@ -670,16 +668,13 @@ class NoncentralFDistribution {
       const double lnT = tailWalk(point, upper, mode).logSum;
       const double g = lnT - lnTarget;
       // ln T rises with x for the lower tail and falls for the upper one.
-      if ((g < 0.0) != upper)
-        lo = x;
-      else
-        hi = x;
+      bracket.narrow(x, (g < 0.0) != upper);
       loTried = loTried || x == kLowest;
       hiTried = hiTried || x == kHighest;
       // A root beyond an edge: F would overflow, or round to 0.
-      if (lo == kHighest) throw QuantileOverflow();
-      if (hi == kLowest) return 0.0;
-      if (g == 0.0 || hi - lo <= 4e-16 * std::max(1.0, std::fabs(x))) break;
+      if (bracket.lo == kHighest) throw QuantileOverflow();
+      if (bracket.hi == kLowest) return 0.0;
+      if (g == 0.0 || bracket.hi - bracket.lo <= 4e-16 * std::max(1.0, std::fabs(x))) break;
       // The exact slope from the density at the first point; after that the
       // secant through the last two points, which ln T's smoothness makes
       // nearly as good (order 1.6) at half the cost, while it agrees with the
@@ -693,12 +688,12 @@ class NoncentralFDistribution {
       previousX = x;
       previousG = g;
       double next = x - g / slope;
-      const bool newton = std::isfinite(next) && next >= lo && next <= hi;
+      const bool newton = bracket.holds(next);
       // A step beyond an edge not yet tried tries that edge: one evaluation
       // settles an answer beyond the doubles.
-      if (!newton) next = next > hi && hi == kHighest && !hiTried ? hi
-                          : next < lo && lo == kLowest && !loTried ? lo
-                                                                   : 0.5 * (lo + hi);
+      if (!newton) next = next > bracket.hi && bracket.hi == kHighest && !hiTried ? bracket.hi
+                          : next < bracket.lo && bracket.lo == kLowest && !loTried ? bracket.lo
+                                                                                   : bracket.midpoint();
       const double step = next - x;
       x = next;
       // After a Newton step from |g| < 1e-9 the error is about g^2: below the
