@@ -65,8 +65,14 @@ QRect placePanel(const PanelSpace& s) {
     }
   }
 
-  // Nothing avoids them: on the side of the screen away from the window.
+  // Nothing avoids them: on the side of the screen away from the window,
+  // below its title bar where the screen leaves the smallest height there,
+  // so that the window can still be moved, minimised and closed.
   const int farX = frame.center().x() < area.center().x() ? area.right() + 1 - fitted.width() : area.left();
+  const int belowTitle = std::max(area.top(), s.titleBar.bottom() + 1 + s.gap);
+  const int roomBelowTitle = area.bottom() + 1 - belowTitle;
+  if (roomBelowTitle >= smallest.height())
+    return {farX, belowTitle, fitted.width(), std::min(fitted.height(), roomBelowTitle)};
   return {farX, clampInto(frame.top(), fitted.height(), area.top(), area.bottom()), fitted.width(), fitted.height()};
 }
 

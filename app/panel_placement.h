@@ -23,7 +23,8 @@ struct PanelSpace {
 // beside it, narrowed to the room there (not below the smallest width); below
 // or above it; over the window's frame but off its fields, buttons and title
 // bar, as large as fits; and only where nothing on the screen avoids them,
-// over the window, on the side of the screen away from it.
+// over the window, on the side of the screen away from it and below its title
+// bar where the screen has the height for it.
 QRect placePanel(const PanelSpace& space);
 
 }  // namespace Varnholt

@@ -200,7 +200,14 @@ move_to_edge() {
   local x=$ax
   [ "$1" = right ] && x=$((ax + aw - ww))
   wmctrl -i -r "$window" -e "0,$x,$wy,-1,-1"
-  wait_until "the window at the $1 edge" 10 sh -c "[ \"\$(xwininfo -frame -id $window | awk '/Absolute upper-left X/ {print \$NF}')\" = $x ]"
+  # The window has moved once its left edge is no longer where it was (the
+  # frame's or, where xwininfo finds no frame, the client's, a border apart),
+  # and is placed once it stays put.
+  if [ $((wx - x > 4 || x - wx > 4)) -eq 1 ]; then
+    wait_until "the window leaving x = $wx for the $1 edge" 10 sh -c \
+      "[ \"\$(xwininfo -frame -id $window | awk '/Absolute upper-left X/ {print \$NF}')\" != $wx ]"
+  fi
+  wait_until "the window still at the $1 edge" 10 frame_settled
   wait_until "the panel following the window" 10 panel_placed
 }
 
@@ -308,6 +315,10 @@ for wm in openbox icewm; do
   stays_normal "the press"
   frame_on_screen
   check_panel "$((2 * smallest_beside))"
+  # Over the window here (no placement avoids its fields), but off its title bar.
+  read -r cx cy cw ch <<<"$(client_of "$window")"
+  read -r px py pw ph <<<"$(frame_of "$(panel_id)")"
+  [ "$py" -ge "$cy" ] || fail "the panel (${pw}x${ph} at $px,$py) covers the title bar above y = $cy"
   shot scale2
   stop_all
 done

@@ -65,6 +65,7 @@ TEST(PanelPlacement, OnEveryScreenAndPosition) {
       {"maximised 1280x800", maximised(big), Where::OffControls},
       {"maximised 800x600", maximised(small), Where::OffControls},
       {"640x400 (1280x800 at scale 2)", windowAt(120, 0, tiny), Where::Over},
+      {"640x400, window low", windowAt(120, 23, tiny), Where::Over},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,6 +77,9 @@ TEST(PanelPlacement, OnEveryScreenAndPosition) {
     if (c.where == Where::RightNatural || c.where == Where::LeftNatural || c.where == Where::RightNarrowed) {
       EXPECT_EQ(r.height(), c.space.frame.height());  // as tall as the window's frame
     }
+    // Over the window, never over its title bar where the screen has room
+    // below it: the window stays movable and closable.
+    EXPECT_FALSE(r.intersects(c.space.titleBar));
   }
 }
 
