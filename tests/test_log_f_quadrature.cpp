@@ -60,11 +60,6 @@ TEST(LogFQuadrature, EvaluationsOverTheReferenceTableStayWithinTheStatedCosts) {
   }
 }
 
-long fromEnvironment(const char* variable, long fallback) {
-  const char* text = std::getenv(variable);
-  return text ? std::strtol(text, nullptr, 10) : fallback;
-}
-
 TEST(LogFQuadrature, PanelPlanAgreesWithFourTimesShorterPanels) {
   // Random degrees of freedom over the whole accepted range and F from 1e-300
   // to 1e300: the smaller tail of today's plan and of a plan with every panel
