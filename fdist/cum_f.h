@@ -4,6 +4,8 @@
 // press takes is in app/press_method.h.
 #pragma once
 
+#include <numbers>
+
 #include "fdist/cf0.h"
 #include "integration/callable_gl.h"
 
@@ -40,7 +42,7 @@ class CCum_F {
   template <class Tangent>
   static double totalIntegral(Tangent& g) {
     adapInt::TAdaptiveGL<Tangent> gl(g, 1e-14);
-    return gl.integral(0.0, 1.5707963267948966);
+    return gl.integral(0.0, std::numbers::pi / 2.0);
   }
 
   template <class Density>

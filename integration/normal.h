@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "integration/callable_gl.h"
 #include "integration/function_gl.h"
@@ -22,7 +23,7 @@ inline double normal_upper_tail(double x) {
   auto shifted = [x](double t) { return std::exp(-t * (x + 0.5 * t)); };
   TAdaptiveGL<decltype(shifted)> gl(shifted, 1e-14);
   const double span = 100.0 / (std::sqrt(x * x + 100.0) + x);
-  return std::exp(-0.5 * x * x) * gl.integral(0.0, span) / std::sqrt(6.283185307179586);
+  return std::exp(-0.5 * x * x) * gl.integral(0.0, span) / std::sqrt(2.0 * std::numbers::pi);
 }
 
 }  // namespace detail
@@ -46,12 +47,12 @@ inline double Cum_Normal(double z) {
   if (z < 0.0) {
     gl.func = kernel_Normal;
     gl.calcIntegral(s, z, 0.0);
-    return 0.5 - s / std::sqrt(6.283185307179586);
+    return 0.5 - s / std::sqrt(2.0 * std::numbers::pi);
   }
   if (z == 0.0) return 0.5;
   gl.func = kernel_Normal;
   gl.calcIntegral(s, 0.0, z);
-  return std::fmin(s / std::sqrt(6.283185307179586) + 0.5, 1.0);
+  return std::fmin(s / std::sqrt(2.0 * std::numbers::pi) + 0.5, 1.0);
 }
 
 }  // namespace adapInt

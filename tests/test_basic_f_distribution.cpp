@@ -30,12 +30,6 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // Reference values from mpmath at 60 digits: tests/reference/make_f_reference.py.
 
-std::string name(double df1, double df2, double x) {
-  char buf[120];
-  std::snprintf(buf, sizeof buf, "df1 %.17g df2 %.17g x %.17g", df1, df2, x);
-  return buf;
-}
-
 // |got - want| <= rel |want|, with the difference in the message.
 void expectRelative(double got, double want, double rel, const char* what) {
   EXPECT_NEAR(got, want, rel * std::fabs(want))

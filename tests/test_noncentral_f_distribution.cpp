@@ -26,12 +26,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 using morvith::NoncentralFDistribution;
 
-std::string name(double df1, double df2, double lambda, double x) {
-  char buf[160];
-  std::snprintf(buf, sizeof buf, "df1 %.17g df2 %.17g lambda %.17g x %.17g", df1, df2, lambda, x);
-  return buf;
-}
-
 TEST(NoncentralF, BothTailsAndTheDensityMatchTheReferenceTable) {
   // Tails within 3e-13 relative (3e-14 in the body, |ln F| <= 10, where
   // neither the rounding of ln F nor the central far tails weigh, so a walk

@@ -32,12 +32,6 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 using morvith::FDistribution;
 using morvith::PreparedFDistribution;
 
-std::string name(double df1, double df2, double x) {
-  char buf[120];
-  std::snprintf(buf, sizeof buf, "df1 %.17g df2 %.17g x %.17g", df1, df2, x);
-  return buf;
-}
-
 // The degrees of freedom of the benchmark's spread: every pair of these.
 constexpr double kSpread[] = {0.01, 0.1, 0.5, 1, 2, 5, 10, 30, 100, 1e3, 1e6, 1e10};
 

@@ -7,6 +7,18 @@
 #include <functional>
 #include <string>
 
+// A case's name in a failure message: its inputs to all 17 digits.
+inline std::string name(double df1, double df2, double x) {
+  char buf[120];
+  std::snprintf(buf, sizeof buf, "df1 %.17g df2 %.17g x %.17g", df1, df2, x);
+  return buf;
+}
+inline std::string name(double df1, double df2, double lambda, double x) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "df1 %.17g df2 %.17g lambda %.17g x %.17g", df1, df2, lambda, x);
+  return buf;
+}
+
 // A callable that counts its calls, for tests of evaluation counts.
 struct Counting {
   std::function<double(double)> fn;
