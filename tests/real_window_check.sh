@@ -39,6 +39,13 @@ scene=""
 fail() {
   echo "real window check [$wm${scene:+, $scene}]: $*" >&2
   [ -s "$work/app.log" ] && tail -n 40 "$work/app.log" >&2
+  if [ -n "${window:-}" ] && [ -n "${DISPLAY:-}" ]; then
+    echo "the window $window: $(xwininfo -id "$window" 2>&1 | grep -E 'Map State|geometry' | tr -s ' ' | tr '\n' ' ')" >&2
+    echo "its state: $(xprop -id "$window" WM_STATE _NET_WM_STATE 2>&1 | tr -s ' \t' ' ' | tr '\n' ' ')" >&2
+  fi
+  [ -n "${app_pid:-}" ] && { kill -0 "$app_pid" 2>/dev/null && echo "the program is running" >&2 || echo "the program has ended" >&2; }
+  [ -n "${wm_pid:-}" ] && { kill -0 "$wm_pid" 2>/dev/null && echo "$wm is running" >&2 || echo "$wm has ended" >&2; }
+  [ -s "$work/wm.log" ] && tail -n 20 "$work/wm.log" >&2
   [ -n "${DISPLAY:-}" ] && import -window root "$shots/failed.png" 2>/dev/null &&
     echo "real window check: the screen at the failure is $shots/failed.png" >&2
   exit 1
@@ -57,12 +64,27 @@ wait_until() {
 
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
+wm_up() { kill -0 "$wm_pid" 2>/dev/null && wm_ready; }
+wm_down() { ! kill -0 "$wm_pid" 2>/dev/null; }
+
+# A virtual screen of SIZE with the window manager WM running on it. A
+# manager that ends while it starts up (it happens now and then, with no
+# message) is started again, up to three times.
 start_screen() {  # SIZE WM
   start_virtual_display "$work" "$1"
   screen_size=$1
-  "$2" >"$work/wm.log" 2>&1 &
-  wm_pid=$!
-  wait_until "the window manager" 20 wm_ready
+  : >"$work/wm.log"
+  local attempt
+  for attempt in 1 2 3; do
+    "$2" >>"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    local deadline=$((SECONDS + 20))
+    until wm_up || wm_down || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.05; done
+    wm_up && return 0
+    wm_down || fail "timed out after 20s waiting for the window manager"
+    echo "real window check: $2 ended while starting (attempt $attempt); starting it again" >&2
+  done
+  fail "the window manager ended three times while starting"
 }
 
 # X Y W H of the screen's work area (without a task list), from the manager.
@@ -112,6 +134,7 @@ frame_settled() {
 }
 
 start_app() {  # [VAR=value ...]
+  wm_up || fail "the window manager is not running"
   env "$@" "$program" >"$work/app.log" 2>&1 &
   app_pid=$!
   window=$(timeout 20 xdotool search --sync --name '^F distribution$' | head -n 1) ||
