@@ -97,7 +97,8 @@ QString computeF(const QString& df1, const QString& df2, const QString& p) { ret
 QString formatReport(double df1, double df2, double F, double upper) {
   const QLocale locale = ungroupedLocale();
   const QString head = QStringLiteral("%1 = %2").arg(distributionName(locale, df1, df2), reportedF(locale, F));
-  if (upper < 0.001) return head + QStringLiteral(", p < ") + withoutLeadingZero(locale, locale.toString(0.001, 'f', 3));
+  if (upper < 0.001)
+    return head + QStringLiteral(", p < ") + withoutLeadingZero(locale, locale.toString(0.001, 'f', 3));
   const QString p = locale.toString(upper, 'f', 3);
   if (p == locale.toString(1.0, 'f', 3))
     return head + QStringLiteral(", p > ") + withoutLeadingZero(locale, locale.toString(0.999, 'f', 3));

@@ -50,9 +50,8 @@ PressResult pressF(const QString& df1, const QString& df2, const QString& p);
 QString computeF(const QString& df1, const QString& df2, const QString& p);
 
 // The line an F test is reported with: "F(5, 10) = 3.50, p = .043", with F to
-// two decimals (in scientific form from 1e6 on, "1.00e+200") and p to three without its leading zero ("p < .001" below .001,
-// "p > .999" where p rounds to 1.000), in the default locale's decimal
-// separator.
+// two decimals (in scientific form from 1e6 on, "1.00e+200") and p to three without its leading zero ("p < .001" below
+// .001, "p > .999" where p rounds to 1.000), in the default locale's decimal separator.
 QString formatReport(double df1, double df2, double F, double upper);
 
 // The line a critical value is reported with: for an upper tail alpha

@@ -140,8 +140,7 @@ QList<AxisTick> logTicks(double lnLo, double lnHi, int most) {
   const QLocale locale = ungroupedLocale();
   const double decLo = lnLo / std::numbers::ln10, decHi = lnHi / std::numbers::ln10;
   auto label = [&](double F) {
-    return F >= 1e-4 && F < 1e6 ? locale.toString(F, 'g', QLocale::FloatingPointShortest)
-                                : locale.toString(F, 'e', 0);
+    return F >= 1e-4 && F < 1e6 ? locale.toString(F, 'g', QLocale::FloatingPointShortest) : locale.toString(F, 'e', 0);
   };
   auto add = [&](int e, int mantissa) {
     const double F = mantissa * powerOfTen(e);

@@ -23,11 +23,11 @@ struct DensityPlot {
   QList<QPointF> below;  // the density from xMin up to F (or to xMax), ending at F
   QList<QPointF> above;  // the density from F on, starting at F; empty where F lies right of the range
   double xMin = 0.0, xMax = 0.0, yMax = 0.0;
-  double markerX = 0.0;       // where F's line stands: at F, or at the edge F lies beyond
-  bool beyondRange = false;   // F lies outside the drawn range
-  bool beyondLeft = false;    // ... on its left (a logarithmic axis only)
-  bool lowerTooSmall = false; // P(X <= F) is under 1/1000: no shade would show
-  bool areaTooSmall = false;  // P(X > F) is under 1/1000
+  double markerX = 0.0;        // where F's line stands: at F, or at the edge F lies beyond
+  bool beyondRange = false;    // F lies outside the drawn range
+  bool beyondLeft = false;     // ... on its left (a logarithmic axis only)
+  bool lowerTooSmall = false;  // P(X <= F) is under 1/1000: no shade would show
+  bool areaTooSmall = false;   // P(X > F) is under 1/1000
   QList<AxisTick> xTicks, yTicks;
   QString xTitle, yTitle;
 };

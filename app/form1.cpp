@@ -218,7 +218,7 @@ void Form1::showPanel() {
   const QRect client = geometry();
   space.titleBar = QRect(space.frame.left(), space.frame.top(), space.frame.width(), client.top() - space.frame.top());
   for (QWidget* control : std::initializer_list<QWidget*>{label1, label2, label3, label4, textBoxDF1, textBoxDF2,
-                                                           textBoxF, textBoxP, buttonP, buttonF, buttonClose})
+                                                          textBoxF, textBoxP, buttonP, buttonF, buttonClose})
     space.controls |= QRect(mapToGlobal(control->geometry().topLeft()), control->size());
   space.available = screen() ? screen()->availableGeometry() : QRect(space.frame.topLeft(), QSize(1 << 20, 1 << 20));
   space.natural = panel->naturalSize();

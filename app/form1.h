@@ -83,7 +83,7 @@ class Form1 : public QDialog {
   QPushButton* buttonP;
   QPushButton* buttonF;
   QPushButton* buttonClose;
-  ResultPanel* panel = nullptr;  // made after the controls
+  ResultPanel* panel = nullptr;      // made after the controls
   bool panelBeforeMinimise = false;  // the panel was showing when the window was minimised
   bool frameCheckPending = false;    // shown, and its frame not yet checked against the screen
   // Moves the window so that its whole frame, title bar included, is on the

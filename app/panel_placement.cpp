@@ -57,8 +57,8 @@ QRect placePanel(const PanelSpace& s) {
     const int w = size.width(), h = size.height();
     const QRect& c = s.controls;
     for (int px : {c.right() + 1 + s.gap, c.left() - s.gap - w, area.right() + 1 - w, area.left()}) {
-      for (int py : {s.titleBar.bottom() + 1 + s.gap, c.bottom() + 1 + s.gap, c.top() - s.gap - h, area.bottom() + 1 - h,
-                     area.top(), frame.top()}) {
+      for (int py : {s.titleBar.bottom() + 1 + s.gap, c.bottom() + 1 + s.gap, c.top() - s.gap - h,
+                     area.bottom() + 1 - h, area.top(), frame.top()}) {
         const QRect r(px, py, w, h);
         if (inside(r) && !r.intersects(c) && !r.intersects(s.titleBar)) return r;
       }

@@ -147,7 +147,9 @@ void ResultPanel::setAnswer(const PressResult& result) {
   marker->setObjectName(QStringLiteral("marker"));
   marker->append(drawn.markerX, 0.0);
   marker->append(drawn.markerX, drawn.yMax);
-  const QString arrow = !drawn.beyondRange ? QString() : drawn.beyondLeft ? QStringLiteral(" \u2190") : QStringLiteral(" \u2192");
+  const QString arrow = !drawn.beyondRange ? QString()
+                        : drawn.beyondLeft ? QStringLiteral(" \u2190")
+                                           : QStringLiteral(" \u2192");
   marker->setName(QStringLiteral("F = %1%2").arg(plain(result.F), arrow));
   QPen pen(kMarker);
   pen.setWidth(2);

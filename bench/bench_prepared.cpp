@@ -113,18 +113,18 @@ void registerAll() {
       registerTimed(pairName("spread_setup", df1, df2),
                     [df1, df2] { return morvith::PreparedFDistribution(df1, df2).panels(); });
       registerPerElement(pairName("spread_upperTail", df1, df2), in.F, [p](double x) { return p->upperTail(x); });
-      benchmark::RegisterBenchmark(pairName("spread_quantile", df1, df2).c_str(),
-                                   [p, lower, upper](benchmark::State& state) {
-                                     std::vector<double> outLower(lower.size()), outUpper(upper.size());
-                                     for (auto _ : state) {
-                                       p->quantile(lower, outLower);
-                                       p->upperQuantile(upper, outUpper);
-                                       benchmark::DoNotOptimize(outLower.data());
-                                       benchmark::DoNotOptimize(outUpper.data());
-                                     }
-                                     state.SetItemsProcessed(state.iterations() *
-                                                             static_cast<long>(lower.size() + upper.size()));
-                                   })
+      benchmark::RegisterBenchmark(
+          pairName("spread_quantile", df1, df2).c_str(),
+          [p, lower, upper](benchmark::State& state) {
+            std::vector<double> outLower(lower.size()), outUpper(upper.size());
+            for (auto _ : state) {
+              p->quantile(lower, outLower);
+              p->upperQuantile(upper, outUpper);
+              benchmark::DoNotOptimize(outLower.data());
+              benchmark::DoNotOptimize(outUpper.data());
+            }
+            state.SetItemsProcessed(state.iterations() * static_cast<long>(lower.size() + upper.size()));
+          })
           ->Unit(benchmark::kNanosecond)
           ->MinTime(0.05);
     }

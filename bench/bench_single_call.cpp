@@ -59,10 +59,14 @@ const char* pathName(const Point& p) {
   morvith::detail::betaTails(p.df1, p.df2, p.F, work);
   if (work.extremeSetup) return "path=extreme-setup";
   switch (work.path) {
-    case morvith::detail::BetaPath::fraction: return "path=fraction";
-    case morvith::detail::BetaPath::series: return "path=series";
-    case morvith::detail::BetaPath::temme: return "path=temme";
-    default: return "path=edge";
+    case morvith::detail::BetaPath::fraction:
+      return "path=fraction";
+    case morvith::detail::BetaPath::series:
+      return "path=series";
+    case morvith::detail::BetaPath::temme:
+      return "path=temme";
+    default:
+      return "path=edge";
   }
 }
 
@@ -70,15 +74,13 @@ const char* pathName(const Point& p) {
 // the group once; the counter is the time per call.
 void registerGroup(const std::string& group, const std::vector<Point>& points) {
   for (const auto& [name, fn] : kSystems) {
-    benchmark::RegisterBenchmark((std::string(name) + "/" + group).c_str(),
-                                 [points, fn = fn](benchmark::State& state) {
-                                   for (auto _ : state)
-                                     for (const Point& p : points) benchmark::DoNotOptimize(fn(p));
-                                   state.counters["per_call"] = benchmark::Counter(
-                                       static_cast<double>(points.size()),
-                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-                                 })
-        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string(name) + "/" + group).c_str(), [points, fn = fn](benchmark::State& state) {
+      for (auto _ : state)
+        for (const Point& p : points) benchmark::DoNotOptimize(fn(p));
+      state.counters["per_call"] =
+          benchmark::Counter(static_cast<double>(points.size()),
+                             benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    })->Unit(benchmark::kMicrosecond);
   }
 }
 
@@ -146,15 +148,14 @@ const std::pair<const char*, QuantileSystem> kQuantileSystems[] = {
 
 void registerQuantileGroup(const std::string& group, const std::vector<QuantilePoint>& points) {
   for (const auto& [name, fn] : kQuantileSystems) {
-    benchmark::RegisterBenchmark((std::string("quantile/") + name + "/" + group).c_str(),
-                                 [points, fn = fn](benchmark::State& state) {
-                                   for (auto _ : state)
-                                     for (const QuantilePoint& p : points) benchmark::DoNotOptimize(fn(p));
-                                   state.counters["per_call"] = benchmark::Counter(
-                                       static_cast<double>(points.size()),
-                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-                                 })
-        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("quantile/") + name + "/" + group).c_str(), [points, fn = fn](
+                                                                                              benchmark::State& state) {
+      for (auto _ : state)
+        for (const QuantilePoint& p : points) benchmark::DoNotOptimize(fn(p));
+      state.counters["per_call"] =
+          benchmark::Counter(static_cast<double>(points.size()),
+                             benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    })->Unit(benchmark::kMicrosecond);
   }
 }
 
@@ -212,8 +213,7 @@ int main(int argc, char** argv) {
   const int status = runRegisteredBenchmarks(argc, argv);
   std::printf("Per-row times over the %zu rows (best of 5 batches of 50 calls):\n", all.size());
   printSlowest(all);
-  std::printf("Per-row quantile times over the %zu quantile rows (best of 5 batches of 20 calls):\n",
-              quantiles.size());
+  std::printf("Per-row quantile times over the %zu quantile rows (best of 5 batches of 20 calls):\n", quantiles.size());
   printSlowestQuantiles(quantiles);
   return status;
 }

@@ -691,9 +691,10 @@ class NoncentralFDistribution {
       const bool newton = bracket.holds(next);
       // A step beyond an edge not yet tried tries that edge: one evaluation
       // settles an answer beyond the doubles.
-      if (!newton) next = next > bracket.hi && bracket.hi == kHighest && !hiTried ? bracket.hi
-                          : next < bracket.lo && bracket.lo == kLowest && !loTried ? bracket.lo
-                                                                                   : bracket.midpoint();
+      if (!newton)
+        next = next > bracket.hi && bracket.hi == kHighest && !hiTried  ? bracket.hi
+               : next < bracket.lo && bracket.lo == kLowest && !loTried ? bracket.lo
+                                                                        : bracket.midpoint();
       const double step = next - x;
       x = next;
       // After a Newton step from |g| < 1e-9 the error is about g^2: below the

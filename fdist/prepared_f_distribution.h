@@ -14,11 +14,11 @@
 #include <span>
 #include <vector>
 
+#include "fdist/basic_f_distribution.h"
 #include "fdist/detail/chebyshev.h"
 #include "fdist/detail/dense_solve.h"
 #include "fdist/detail/limits.h"
 #include "fdist/detail/log_value.h"
-#include "fdist/basic_f_distribution.h"
 #include "fdist/log_f_quadrature.h"
 
 namespace morvith {
@@ -304,10 +304,12 @@ class PreparedFDistribution {
     double lnTail;
     bool tailIsUpper;
     if (x < quadrature_.lowerCut()) {
-      lnTail = static_cast<double>(lnLowerAtCut_ + (long double)quadrature_.a * ((long double)x - quadrature_.lowerCut()));
+      lnTail =
+          static_cast<double>(lnLowerAtCut_ + (long double)quadrature_.a * ((long double)x - quadrature_.lowerCut()));
       tailIsUpper = false;
     } else if (x > quadrature_.upperCut() && x <= detail::kLogLargestQuantile) {
-      lnTail = static_cast<double>(lnUpperAtCut_ - (long double)quadrature_.b * ((long double)x - quadrature_.upperCut()));
+      lnTail =
+          static_cast<double>(lnUpperAtCut_ - (long double)quadrature_.b * ((long double)x - quadrature_.upperCut()));
       tailIsUpper = true;
     } else {
       return false;  // between a table's 1e-300 end and its cut-off, or above 8.9e307
@@ -392,8 +394,8 @@ class PreparedFDistribution {
     while (upper ? edge > lo : edge < hi) {
       const auto e = quadrature_.at(edge);
       const double c = std::max(quadrature_.curvature(e.D), 1e-300);
-      const double scale =
-          std::min({std::hypot(edge - quadrature_.kneeX(), std::numbers::pi), std::sqrt(1.0 / c + (e.D / c) * (e.D / c)), 8.0});
+      const double scale = std::min(
+          {std::hypot(edge - quadrature_.kneeX(), std::numbers::pi), std::sqrt(1.0 / c + (e.D / c) * (e.D / c)), 8.0});
       double length = std::min(kappa * scale, upper ? edge - lo : hi - edge);  // the last panel ends at the table's end
       Panel panel{};
       long double nearR = 0.0L;

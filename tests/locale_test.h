@@ -27,4 +27,3 @@ std::string errorOf(Action action) {
   }
   return "";
 }
-

@@ -55,7 +55,8 @@ TEST_F(LocaleTest, ComputeP) {
       {"2", "3", "0", nullptr, "Error: F <= 0.0"},
       {"2", "3", "-1", nullptr, "Error: F <= 0.0"},
       {"2", "3", "1,5", nullptr,
-       "Input error: The F field does not hold a number: \"1,5\". This locale writes decimals with a point, as in 1.5."},
+       "Input error: The F field does not hold a number: \"1,5\". This locale writes decimals with a point, as in "
+       "1.5."},
       {"2", "3", "1x", nullptr, "Input error: The F field does not hold a number: \"1x\"."},
       {"2", "3", "1e400", nullptr, "Input error: The F field holds a number too large for the calculator: \"1e400\"."},
   };
@@ -186,8 +187,8 @@ TEST_F(LocaleTest, TypedPWithTrailingZerosGivesTheQuantileOfItsValue) {
     const char* shown;
   };
   const Case cases[] = {
-      {"0.9", "2.52164"},   {"0.90", "2.52164"},   {"0.900000", "2.52164"}, {"0.95", "3.32583"},
-      {"0.950", "3.32583"}, {"9.50e-1", "3.32583"}, {"0.999", "10.48072"}, {"0.9990", "10.48072"},
+      {"0.9", "2.52164"},   {"0.90", "2.52164"},    {"0.900000", "2.52164"}, {"0.95", "3.32583"},
+      {"0.950", "3.32583"}, {"9.50e-1", "3.32583"}, {"0.999", "10.48072"},   {"0.9990", "10.48072"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.p);
@@ -278,8 +279,7 @@ TEST_F(LocaleTest, CopiedTexts) {
       {"C", true, "2", "2", "0.001",
        "F(2, 2): F = 0.001001001001 for P(X <= F) = 0.001, P(X > F) = 9.9900e-01\n"
        "F crit(2, 2) = 1.00e-03 at \u03b1 = .001, lower tail"},
-      {"C", false, "5", "10", "3.5",
-       "P(X > F) = 4.3485e-02\nP(X <= F) = 0.9565149593\nF(5, 10) = 3.50, p = .043"},
+      {"C", false, "5", "10", "3.5", "P(X > F) = 4.3485e-02\nP(X <= F) = 0.9565149593\nF(5, 10) = 3.50, p = .043"},
       {"C", false, "4", "40", "0.001", "P(X > F) = 1.0000e+00\nP(X <= F) = 2.096922655e-06\nF(4, 40) = 0.00, p > .999"},
       {"en_US", true, "5", "10", "0.95",
        "F(5, 10): F = 3.325834530 for P(X <= F) = 0.95, P(X > F) = 5.0000E-02\nF crit(5, 10) = 3.33 at \u03b1 = .05"},
@@ -288,8 +288,7 @@ TEST_F(LocaleTest, CopiedTexts) {
       {"de_DE", true, "2,5", "7,25", "0,05",
        "F(2,5, 7,25): F = 0,08279475035 for P(X <= F) = 0,05, P(X > F) = 9,5000E-01\n"
        "F crit(2,5, 7,25) = 0,08 at \u03b1 = ,05, lower tail"},
-      {"de_DE", false, "5", "10", "3,5",
-       "P(X > F) = 4,3485E-02\nP(X <= F) = 0,9565149593\nF(5, 10) = 3,50, p = ,043"},
+      {"de_DE", false, "5", "10", "3,5", "P(X > F) = 4,3485E-02\nP(X <= F) = 0,9565149593\nF(5, 10) = 3,50, p = ,043"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.locale) + " " + c.df1 + " " + c.df2 + " " + c.x);

@@ -68,16 +68,15 @@ TEST(BetaQuantile, MatchesTheReferenceQuantiles) {
     }
     const double err = relativeError(r, F);
     const double tol = toleranceOf(r);
-    EXPECT_LE(err, tol) << "expected " << r.F << ", computed " << F << ", relative difference " << err
-                        << ", tolerance " << tol << ", sensitivity " << r.sensitivity;
+    EXPECT_LE(err, tol) << "expected " << r.F << ", computed " << F << ", relative difference " << err << ", tolerance "
+                        << tol << ", sensitivity " << r.sensitivity;
     errors[r.regime].push_back(err);
     all.push_back(err);
   }
   for (const auto& [regime, e] : errors)
     std::printf("%-13s %4zu roots: relative error max %.3g median %.3g\n", regime.c_str(), e.size(), maximum(e),
                 median(e));
-  std::printf("all           %4zu roots: relative error max %.3g median %.3g\n", all.size(), maximum(all),
-              median(all));
+  std::printf("all           %4zu roots: relative error max %.3g median %.3g\n", all.size(), maximum(all), median(all));
 }
 
 // The work per quantile over the reference rows: the tails evaluated, held by
@@ -98,10 +97,10 @@ TEST(BetaQuantile, WorkOverTheReferenceRows) {
     most = std::max(most, work.tailEvaluations);
     ++starts[work.start];
   }
-  std::printf("tail evaluations per quantile: all %zu rows median %.0f max %.0f; the %zu roots in the doubles"
-              " median %.0f max %.0f\n",
-              evaluations.size(), median(evaluations), maximum(evaluations), inside.size(), median(inside),
-              maximum(inside));
+  std::printf(
+      "tail evaluations per quantile: all %zu rows median %.0f max %.0f; the %zu roots in the doubles"
+      " median %.0f max %.0f\n",
+      evaluations.size(), median(evaluations), maximum(evaluations), inside.size(), median(inside), maximum(inside));
   std::printf("steps: Halley %d, Newton %d, flat %d, model %d; starts: Paulson %d, F = 1 %d, tail model %d\n", halley,
               newton, flat, model, starts[QuantileStart::paulson], starts[QuantileStart::centre],
               starts[QuantileStart::tailModel]);
@@ -121,9 +120,9 @@ TEST(BetaQuantile, EdgesOfTheDomain) {
     double expected;
   };
   const Case cases[] = {
-      {"lower at 0", 0.0, false, 0.0},      {"lower below 0", -0.5, false, 0.0}, {"lower at 1", 1.0, false, kInf},
-      {"lower above 1", 2.0, false, kInf},  {"upper at 0", 0.0, true, kInf},     {"upper below 0", -1.0, true, kInf},
-      {"upper at 1", 1.0, true, 0.0},       {"upper above 1", 1.5, true, 0.0},
+      {"lower at 0", 0.0, false, 0.0},     {"lower below 0", -0.5, false, 0.0}, {"lower at 1", 1.0, false, kInf},
+      {"lower above 1", 2.0, false, kInf}, {"upper at 0", 0.0, true, kInf},     {"upper below 0", -1.0, true, kInf},
+      {"upper at 1", 1.0, true, 0.0},      {"upper above 1", 1.5, true, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,7 +137,8 @@ TEST(BetaQuantile, EdgesOfTheDomain) {
   struct Pair {
     double df1, df2, target;
   };
-  for (const Pair& p : {Pair{3, 7, 0.75}, Pair{1e-3, 20, 0.999}, Pair{1e6, 1e6, 1 - 1e-12}, Pair{0.5, 0.5, 0.5000001}}) {
+  for (const Pair& p :
+       {Pair{3, 7, 0.75}, Pair{1e-3, 20, 0.999}, Pair{1e6, 1e6, 1 - 1e-12}, Pair{0.5, 0.5, 0.5000001}}) {
     SCOPED_TRACE(std::to_string(p.df1) + " " + std::to_string(p.df2) + " " + std::to_string(p.target));
     EXPECT_EQ(betaQuantile(p.df1, p.df2, p.target, false), betaQuantile(p.df1, p.df2, 1 - p.target, true));
     EXPECT_EQ(betaQuantile(p.df1, p.df2, p.target, true), betaQuantile(p.df1, p.df2, 1 - p.target, false));
@@ -242,8 +242,8 @@ TEST(BetaQuantile, RandomSpreadRoundTrips) {
       // Returning 0: the tail at the lowest bound is already past the target
       // (P above it, or Q below it); +inf: the tail at the top bound is not yet.
       const double beyond = (F == 0 ? 1 : -1) * sigma * (t.lnT - lnTarget);
-      if (!(beyond >= -allowance)) fail(F == 0 ? "0 with a root in the doubles" : "inf with a root in the doubles",
-                                       beyond / allowance);
+      if (!(beyond >= -allowance))
+        fail(F == 0 ? "0 with a root in the doubles" : "inf with a root in the doubles", beyond / allowance);
       ++(F == 0 ? zeros : infinities);
       continue;
     }
@@ -257,9 +257,10 @@ TEST(BetaQuantile, RandomSpreadRoundTrips) {
   }
   std::sort(evaluations.begin(), evaluations.end());
   const auto at = [&](double fraction) { return evaluations[static_cast<std::size_t>(fraction * (kCases - 1))]; };
-  std::printf("%ld random quantiles: %d at 0, %d at +inf; tail evaluations median %.0f, 99th percentile %.0f, max %.0f;"
-              " Halley steps %ld; worst round trip %.3g of its allowance\n",
-              kCases, zeros, infinities, at(0.5), at(0.99), evaluations.back(), halleyTotal, worstRoundTrip);
+  std::printf(
+      "%ld random quantiles: %d at 0, %d at +inf; tail evaluations median %.0f, 99th percentile %.0f, max %.0f;"
+      " Halley steps %ld; worst round trip %.3g of its allowance\n",
+      kCases, zeros, infinities, at(0.5), at(0.99), evaluations.back(), halleyTotal, worstRoundTrip);
   std::printf("the %zu finite answers: tail evaluations median %.0f, max %.0f\n", roots.size(), median(roots),
               maximum(roots));
   EXPECT_EQ(failures, 0);

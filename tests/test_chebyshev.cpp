@@ -79,9 +79,8 @@ ChebyshevSeries valuesAtNodes(const Monomials& c) {
 }
 
 void expectNear(double expected, double computed, double tol, double s) {
-  EXPECT_LE(std::fabs(computed - expected), tol)
-      << "s " << s << " expected " << expected << " computed " << computed << " difference "
-      << computed - expected << " tolerance " << tol;
+  EXPECT_LE(std::fabs(computed - expected), tol) << "s " << s << " expected " << expected << " computed " << computed
+                                                 << " difference " << computed - expected << " tolerance " << tol;
 }
 
 TEST(Chebyshev, NodesAreTheExtrema) {
@@ -140,9 +139,8 @@ TEST(Chebyshev, IntegrationMatrixIsExactForDegreeSixteen) {
       for (int k = 0; k < kChebyshevPoints; ++k) sum += cheb.integralToOne[i][k] * g[k];
       // In long double throughout: the matrix alone, to near its own rounding.
       const long double expected = integralToOneOf(c.c, cheb.node[i]);
-      EXPECT_LE(std::fabs(sum - expected), 1e-17L)
-          << "node " << i << " expected " << static_cast<double>(expected) << " difference "
-          << static_cast<double>(sum - expected);
+      EXPECT_LE(std::fabs(sum - expected), 1e-17L) << "node " << i << " expected " << static_cast<double>(expected)
+                                                   << " difference " << static_cast<double>(sum - expected);
     }
   }
 }

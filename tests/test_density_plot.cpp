@@ -25,10 +25,10 @@ class DensityPlotTest : public ::testing::Test {
 };
 
 struct Judged {
-  double filledShare;   // share of the drawn width where the curve is above 5 % of its drawn peak
-  double lowerDrawn;    // probability of X <= F inside the drawn range
-  double upperDrawn;    // probability of X > F inside the drawn range
-  double box;           // the plot's box, width times height, in drawn units (an area there is a probability)
+  double filledShare;  // share of the drawn width where the curve is above 5 % of its drawn peak
+  double lowerDrawn;   // probability of X <= F inside the drawn range
+  double upperDrawn;   // probability of X > F inside the drawn range
+  double box;          // the plot's box, width times height, in drawn units (an area there is a probability)
 };
 
 // Judges a plot with Boost.Math's density and distribution function.
@@ -140,8 +140,8 @@ TEST_F(DensityPlotTest, TicksAreRoundNumbersInTheLocale) {
     bool logScale;
   };
   const Case cases[] = {
-      {5, 10, 3.5, false}, {2, 2, 1, true}, {3, 3, 2, true}, {2, 0.1, 1e40, true}, {100, 1e6, 1.0, false},
-      {30, 30, 1.2, false}, {1e6, 1e6, 1.001, false}, {2, 1e-3, 10, true},
+      {5, 10, 3.5, false},    {2, 2, 1, true},      {3, 3, 2, true},          {2, 0.1, 1e40, true},
+      {100, 1e6, 1.0, false}, {30, 30, 1.2, false}, {1e6, 1e6, 1.001, false}, {2, 1e-3, 10, true},
   };
   for (const char* name : {"C", "en_US", "de_DE"}) {
     QLocale::setDefault(QLocale(QString::fromLatin1(name)));

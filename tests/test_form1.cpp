@@ -7,9 +7,9 @@
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QContextMenuEvent>
 #include <QLineSeries>
 #include <QMenu>
 #include <QMessageBox>
@@ -271,14 +271,16 @@ class TestForm1 : public QObject {
                              << "P(X > F) = 4.3485E-02\nP(X <= F) = 0.9565149593"
                              << "F(5, 10) = 3.50, p = .043"
                              << "F = 3.325834530\nP(X > F) = 5.0000E-02"
-                             << QString::fromUtf8("F(5, 10): F = 3.325834530 for P(X <= F) = 0.95, P(X > F) = "
-                                                  "5.0000E-02\nF crit(5, 10) = 3.33 at \u03b1 = .05");
+                             << QString::fromUtf8(
+                                    "F(5, 10): F = 3.325834530 for P(X <= F) = 0.95, P(X > F) = "
+                                    "5.0000E-02\nF crit(5, 10) = 3.33 at \u03b1 = .05");
     QTest::newRow("German") << "de_DE" << QStringList{"5", "10", "3,5", "0,95"}
                             << "P(X > F) = 4,3485E-02\nP(X <= F) = 0,9565149593"
                             << "F(5, 10) = 3,50, p = ,043"
                             << "F = 3,325834530\nP(X > F) = 5,0000E-02"
-                            << QString::fromUtf8("F(5, 10): F = 3,325834530 for P(X <= F) = 0,95, P(X > F) = "
-                                                 "5,0000E-02\nF crit(5, 10) = 3,33 at \u03b1 = ,05");
+                            << QString::fromUtf8(
+                                   "F(5, 10): F = 3,325834530 for P(X <= F) = 0,95, P(X > F) = "
+                                   "5,0000E-02\nF crit(5, 10) = 3,33 at \u03b1 = ,05");
   }
 
   // After each press the panel shows the answer beside the window, the plot

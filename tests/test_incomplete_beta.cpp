@@ -19,20 +19,24 @@
 
 namespace {
 
-using morvith::detail::BetaPath;
-using morvith::detail::BetaWork;
 using morvith::detail::betaLogTails;
+using morvith::detail::BetaPath;
 using morvith::detail::betaTails;
+using morvith::detail::BetaWork;
 
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 const char* pathName(BetaPath path) {
   switch (path) {
-    case BetaPath::edge: return "edge";
-    case BetaPath::fraction: return "fraction";
-    case BetaPath::series: return "series";
-    case BetaPath::temme: return "temme";
+    case BetaPath::edge:
+      return "edge";
+    case BetaPath::fraction:
+      return "fraction";
+    case BetaPath::series:
+      return "series";
+    case BetaPath::temme:
+      return "temme";
   }
   return "?";
 }
@@ -51,14 +55,15 @@ struct Scores {
   double largestRelative = 0;  // over both tails
   void print(const char* name) const {
     if (relative.empty()) return;
-    std::printf("%-25s both tails: relative max %.3g; the %4zu smaller tails: relative max %.3g median %.3g;"
-                " eps max(1, sens) max %.3g median %.3g;"
-                " log tails max %.3g of max(1, |ln T|); pairs median %.0f max %.0f; series terms median %.0f max %.0f\n",
-                name, largestRelative, relative.size(), *std::max_element(relative.begin(), relative.end()), median(relative),
-                *std::max_element(inSensitivityUnits.begin(), inSensitivityUnits.end()), median(inSensitivityUnits),
-                *std::max_element(logError.begin(), logError.end()), median(pairs),
-                *std::max_element(pairs.begin(), pairs.end()), median(seriesTerms),
-                *std::max_element(seriesTerms.begin(), seriesTerms.end()));
+    std::printf(
+        "%-25s both tails: relative max %.3g; the %4zu smaller tails: relative max %.3g median %.3g;"
+        " eps max(1, sens) max %.3g median %.3g;"
+        " log tails max %.3g of max(1, |ln T|); pairs median %.0f max %.0f; series terms median %.0f max %.0f\n",
+        name, largestRelative, relative.size(), *std::max_element(relative.begin(), relative.end()), median(relative),
+        *std::max_element(inSensitivityUnits.begin(), inSensitivityUnits.end()), median(inSensitivityUnits),
+        *std::max_element(logError.begin(), logError.end()), median(pairs),
+        *std::max_element(pairs.begin(), pairs.end()), median(seriesTerms),
+        *std::max_element(seriesTerms.begin(), seriesTerms.end()));
   }
 };
 
@@ -108,8 +113,7 @@ TEST(BetaTails, MatchTheReferenceTable) {
       const double logTol = std::max(1e-14 * std::max(1.0, std::fabs(s.expectedLog)), sensitivityTol);
       scores.logError.push_back(logDifference / std::max(1.0, std::fabs(s.expectedLog)));
       EXPECT_LE(logDifference, logTol) << "ln " << s.name << ": expected " << s.expectedLog << ", computed "
-                                       << s.computedLog << ", difference " << logDifference << ", tolerance "
-                                       << logTol;
+                                       << s.computedLog << ", difference " << logDifference << ", tolerance " << logTol;
     }
   }
   for (const auto& [name, scores] : byPath) scores.print(name.c_str());
@@ -259,8 +263,8 @@ TEST(BetaTails, RandomSpreadKeepsTheContract) {
     pairs.push_back(work.pairs);
     farComplements += work.farComplement;
     const bool ok = t.lower >= 0 && t.lower <= 1 && t.upper >= 0 && t.upper <= 1 &&
-                    std::fabs(t.lower + t.upper - 1) <= 2.3e-16 && std::isfinite(l.lower) &&
-                    std::isfinite(l.upper) && l.lower <= 0 && l.upper <= 0 && work.converged;
+                    std::fabs(t.lower + t.upper - 1) <= 2.3e-16 && std::isfinite(l.lower) && std::isfinite(l.upper) &&
+                    l.lower <= 0 && l.upper <= 0 && work.converged;
     bool logsAgree = true;
     for (const auto& [tail, lnTail] : {std::pair{t.lower, l.lower}, std::pair{t.upper, l.upper}})
       if (tail >= 1e-300) logsAgree &= std::fabs(std::log(tail) - lnTail) <= 1e-13 * std::max(1.0, std::fabs(lnTail));
@@ -318,7 +322,7 @@ TEST(BetaTails, TemmeMeetsTheFractionAtTheBoundary) {
     if (N <= 101) continue;
     const double lambda = (i % 2 == 0 ? 4 : -4) * std::sqrt(N);
     const double Fb = b * (a + lambda) / (a * (b - lambda));  // lambda(Fb) = lambda
-    const double step = 4 * kEps;  // a few ulps, past the rounding of the boundary's test
+    const double step = 4 * kEps;                             // a few ulps, past the rounding of the boundary's test
     const double inside = Fb * (lambda > 0 ? 1 - step : 1 + step), outside = Fb * (lambda > 0 ? 1 + step : 1 - step);
     BetaWork workIn, workOut;
     const morvith::Tails tIn = betaTails(df1, df2, inside, workIn);

@@ -46,7 +46,6 @@ TEST(Log1pmx, HasNoCancellation) {
   EXPECT_TRUE(std::isnan(morvith::detail::log1pmx(kNaN)));
 }
 
-
 TEST(LogValue, Log1pmxLongMatchesBoostInLongDouble) {
   // The series is cut below 1e-21 of its sum and Boost's long double log1pmx
   // is good to a few ulps of a long double: 4.4e-19 relative measured at most
@@ -76,7 +75,7 @@ TEST(LogValue, Log1mexpAtClosedForms) {
   const Case cases[] = {
       {"half", -std::log(2.0), -std::log(2.0), 2.3e-16},            // 1 - 1/2 = 1/2
       {"three quarters", std::log(0.25), std::log(0.75), 4.4e-16},  // e^x rounded, no cancellation
-      {"tiny tail", -700.0, -std::exp(-700.0), 2.3e-16},           // ln(1 - t) = -t to t^2
+      {"tiny tail", -700.0, -std::exp(-700.0), 2.3e-16},            // ln(1 - t) = -t to t^2
       {"empty tail", -inf, 0.0, 0.0},
       {"whole tail", 0.0, -inf, 0.0},
   };

@@ -333,8 +333,8 @@ TEST(NoncentralFProperties, RandomInputsOverTheWholeRange) {
         unit(rng) < 0.5 ? logUniform(1e-300, 1e300) : std::min(logUniform(1e-3, 1e3) * (df1 + lambda) / df1, 1e300);
     const double target = logUniform(1e-300, 0.5);
     char where[220];
-    std::snprintf(where, sizeof where, "case %ld: df1 %.17g df2 %.17g lambda %.17g F %.17g target %.17g", i, df1,
-                  df2, lambda, F, target);
+    std::snprintf(where, sizeof where, "case %ld: df1 %.17g df2 %.17g lambda %.17g F %.17g target %.17g", i, df1, df2,
+                  lambda, F, target);
     SCOPED_TRACE(where);
     const int before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
     try {

@@ -73,7 +73,8 @@ TEST(PanelPlacement, OnEveryScreenAndPosition) {
     EXPECT_TRUE(c.space.available.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
     EXPECT_GE(r.width(), std::min(c.space.smallest.width(), c.space.available.width()));
     EXPECT_GE(r.height(), std::min(c.space.smallest.height(), c.space.available.height()));
-    EXPECT_EQ(int(classify(c.space, r)), int(c.where)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    EXPECT_EQ(int(classify(c.space, r)), int(c.where))
+        << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
     if (c.where == Where::RightNatural || c.where == Where::LeftNatural || c.where == Where::RightNarrowed) {
       EXPECT_EQ(r.height(), c.space.frame.height());  // as tall as the window's frame
     }

@@ -40,7 +40,8 @@ TEST(LogPoisson, MatchesMpmath) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "j " << c.j << " mu " << c.mu);
     const double got = morvith::detail::logPoisson(c.j, c.mu);
-    const double tol = 8 * kEps * std::fmax(1.0, std::fabs(c.want)) + (c.mu < 0.5 * c.j ? kEps * c.j * c.j / c.mu : 0.0);
+    const double tol =
+        8 * kEps * std::fmax(1.0, std::fabs(c.want)) + (c.mu < 0.5 * c.j ? kEps * c.j * c.j / c.mu : 0.0);
     EXPECT_NEAR(got, c.want, tol) << "difference " << got - c.want << ", tolerance " << tol;
   }
 }

@@ -175,12 +175,24 @@ TEST(PreparedFDistribution, TableSizeAndSetupWorkStayBounded) {
     long maxCollocations;
   };
   const Case cases[] = {
-      {0.01, 0.01, 30, 40}, {0.01, 5, 36, 46},    {5, 0.01, 36, 46},  {1, 1, 36, 46},     {5, 10, 44, 58},
-      {30, 30, 44, 58},     {30, 10, 46, 62},     {100, 1e4, 40, 54}, {1e4, 1e4, 36, 48}, {1e6, 1e6, 36, 48},
-      {1e10, 1e10, 36, 48}, {1e10, 0.01, 32, 42}, {2, 1e8, 40, 54},
+      {0.01, 0.01, 30, 40},
+      {0.01, 5, 36, 46},
+      {5, 0.01, 36, 46},
+      {1, 1, 36, 46},
+      {5, 10, 44, 58},
+      {30, 30, 44, 58},
+      {30, 10, 46, 62},
+      {100, 1e4, 40, 54},
+      {1e4, 1e4, 36, 48},
+      {1e6, 1e6, 36, 48},
+      {1e10, 1e10, 36, 48},
+      {1e10, 0.01, 32, 42},
+      {2, 1e8, 40, 54},
       // Steep panels whose end nodes once sat an ulp off the calls' map: the
       // panels shrank to nothing until the table was given up.
-      {1000, 1e-5, 32, 44}, {1000, 1e-20, 30, 40}, {1e-20, 1000, 30, 40},
+      {1000, 1e-5, 32, 44},
+      {1000, 1e-20, 30, 40},
+      {1e-20, 1000, 30, 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(name(c.df1, c.df2, 0));
@@ -250,8 +262,8 @@ TEST(PreparedFDistribution, FlatPairsFallBackOnAtMostOnePercent) {
           EXPECT_EQ(prepared.upperTail(F), exact.upperTail(F));
         }
       for (std::size_t i = 0; i < d.targets.size(); ++i)
-        quantiles += d.upper[i] ? prepared.upperQuantileFallsBack(d.targets[i])
-                                : prepared.quantileFallsBack(d.targets[i]);
+        quantiles +=
+            d.upper[i] ? prepared.upperQuantileFallsBack(d.targets[i]) : prepared.quantileFallsBack(d.targets[i]);
       ASSERT_GT(d.F.size(), 20u);
       EXPECT_LE(tails, static_cast<long>(d.F.size() / 100)) << tails << " of " << d.F.size();
       EXPECT_LE(quantiles, static_cast<long>(d.targets.size() / 100)) << quantiles << " of " << d.targets.size();
@@ -350,9 +362,9 @@ TEST(PreparedFDistribution, BulkCallsFinishTheirBatch) {
 TEST(PreparedFDistribution, SpanSizeMismatchWritesNothing) {
   const PreparedFDistribution prepared(5, 10);
   using Overload = void (PreparedFDistribution::*)(std::span<const double>, std::span<double>) const;
-  const Overload overloads[] = {&PreparedFDistribution::cdf,          &PreparedFDistribution::upperTail,
-                                &PreparedFDistribution::logCdf,       &PreparedFDistribution::logUpperTail,
-                                &PreparedFDistribution::quantile,     &PreparedFDistribution::upperQuantile};
+  const Overload overloads[] = {&PreparedFDistribution::cdf,      &PreparedFDistribution::upperTail,
+                                &PreparedFDistribution::logCdf,   &PreparedFDistribution::logUpperTail,
+                                &PreparedFDistribution::quantile, &PreparedFDistribution::upperQuantile};
   const std::vector<double> in = {0.5, 0.25, 0.125};
   for (std::size_t k = 0; k < std::size(overloads); ++k)
     for (std::size_t outSize : {0, 2, 4, 5}) {
@@ -406,7 +418,6 @@ TEST(PreparedFDistribution, SpansCopiesMovesAndThreads) {
   for (const std::vector<double>& s : seen) EXPECT_EQ(s, alone);
 }
 
-
 TEST(PreparedFDistribution, RandomPairsUnderTheWatchdog) {
   // Random pairs, log-uniform from 1e-3 to 1e10, and random F and targets
   // down to 1e-300: every call (the setup included) under the watchdog's
@@ -439,9 +450,8 @@ TEST(PreparedFDistribution, RandomPairsUnderTheWatchdog) {
       const double targets[] = {target};
       double bulk[1];
       for (const bool upper : {false, true}) {
-        watchdog.call(where + (upper ? " upperQuantile" : " quantile"), [&] {
-          upper ? prepared.upperQuantile(targets, bulk) : prepared.quantile(targets, bulk);
-        });
+        watchdog.call(where + (upper ? " upperQuantile" : " quantile"),
+                      [&] { upper ? prepared.upperQuantile(targets, bulk) : prepared.quantile(targets, bulk); });
         const double q = bulk[0];
         if (q == kInf) {
           ASSERT_THROW(upper ? exact.upperQuantile(target) : exact.quantile(target), morvith::QuantileOverflow);
@@ -473,8 +483,8 @@ TEST(PreparedFDistributionProperties, AgreesWithFDistributionOnRandomInputs) {
   for (long i = 0; i < pairs; ++i) {
     const double df1 = logUniform(1e-3, 1e10), df2 = logUniform(1e-3, 1e10);
     const morvith::FDistribution exact(df1, df2);
-    const morvith::PreparedFDistribution prepared = watchdog.call(
-        name(df1, df2, 0) + " setup", [&] { return morvith::PreparedFDistribution(df1, df2); });
+    const morvith::PreparedFDistribution prepared =
+        watchdog.call(name(df1, df2, 0) + " setup", [&] { return morvith::PreparedFDistribution(df1, df2); });
     for (int k = 0; k < 40; ++k) {
       const double F = logUniform(1e-300, 1e300), target = logUniform(1e-300, 0.5);
       char where[200];

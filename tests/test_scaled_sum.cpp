@@ -22,9 +22,8 @@ TEST(MultiplyScaled, ProductsFarOutsideTheDoubles) {
     int steps;
   };
   constexpr Case kCases[] = {
-      {"down by 1e-30 a step", 1e-30, 1000},  {"up by 1e30 a step", 1e30, 1000},
-      {"slowly down", 0.999, 2000000},        {"slowly up", 1.001, 2000000},
-      {"past 1e250 in one step", 1e300, 50},  {"within the range", 1.5, 100},
+      {"down by 1e-30 a step", 1e-30, 1000}, {"up by 1e30 a step", 1e30, 1000},     {"slowly down", 0.999, 2000000},
+      {"slowly up", 1.001, 2000000},         {"past 1e250 in one step", 1e300, 50}, {"within the range", 1.5, 100},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -79,9 +78,9 @@ TEST(ScaledSum, SumsFarOutsideTheDoubles) {
     const double lnR = std::log(c.ratio);
     // ln((r^n - 1) / (r - 1)), formed without overflow for large r^n.
     const double n = c.terms;
-    const double want = c.startScale + (c.ratio > 1.0 ? (n - 1) * lnR + std::log1p(-std::exp(-n * lnR)) -
-                                                             std::log1p(-1.0 / c.ratio)
-                                                       : std::log1p(-std::exp(n * lnR)) - std::log1p(-c.ratio));
+    const double want =
+        c.startScale + (c.ratio > 1.0 ? (n - 1) * lnR + std::log1p(-std::exp(-n * lnR)) - std::log1p(-1.0 / c.ratio)
+                                      : std::log1p(-std::exp(n * lnR)) - std::log1p(-c.ratio));
     const double tol = c.relTol * std::fmax(1.0, std::fabs(want));
     EXPECT_NEAR(sum.log(), want, tol) << "difference " << sum.log() - want << ", tolerance " << tol;
   }

@@ -19,9 +19,12 @@ TEST(WholeArgmax, FindsThePeakOfAParabola) {
     double lo, hi, centre, want;
   };
   constexpr Case kCases[] = {
-      {"inside", 0.0, 100.0, 37.3, 37.0},        {"rounds up", 0.0, 100.0, 37.7, 38.0},
-      {"at lo", 5.0, 90.0, -3.0, 5.0},           {"at hi", 5.0, 90.0, 1e6, 90.0},
-      {"one point", 7.0, 7.0, 3.0, 7.0},         {"two points", 7.0, 8.0, 7.9, 8.0},
+      {"inside", 0.0, 100.0, 37.3, 37.0},
+      {"rounds up", 0.0, 100.0, 37.7, 38.0},
+      {"at lo", 5.0, 90.0, -3.0, 5.0},
+      {"at hi", 5.0, 90.0, 1e6, 90.0},
+      {"one point", 7.0, 7.0, 3.0, 7.0},
+      {"two points", 7.0, 8.0, 7.9, 8.0},
       {"range of 2^60", 0.0, 1152921504606846976.0, 123456789012.0, 123456789012.0},
   };
   for (const Case& c : kCases) {

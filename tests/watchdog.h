@@ -26,8 +26,9 @@ class CallWatchdog {
   // progressEvery: a progress line every this many cases (0: never).
   explicit CallWatchdog(std::string harness, double slowestMs = 100.0, double abortAfterS = 60.0,
                         long progressEvery = 0)
-      : name(std::move(harness)), limitMs(slowestMs), abortS(abortAfterS), every(progressEvery),
-        monitor([this] { watch(); }) {}
+      : name(std::move(harness)), limitMs(slowestMs), abortS(abortAfterS), every(progressEvery), monitor([this] {
+          watch();
+        }) {}
 
   CallWatchdog(const CallWatchdog&) = delete;
   CallWatchdog& operator=(const CallWatchdog&) = delete;
@@ -40,8 +41,8 @@ class CallWatchdog {
     wake.notify_all();
     monitor.join();
     if (every > 0)
-      std::fprintf(stderr, "%s: %ld cases, %ld calls, slowest call %.3f ms (%s)\n", name.c_str(), cases, calls,
-                   slowest, slowestInput.c_str());
+      std::fprintf(stderr, "%s: %ld cases, %ld calls, slowest call %.3f ms (%s)\n", name.c_str(), cases, calls, slowest,
+                   slowestInput.c_str());
   }
 
   // Runs fn() as one timed call on the input described by `input`.
@@ -84,7 +85,8 @@ class CallWatchdog {
       slowest = ms;
       slowestInput = current;
     }
-    if (ms > limitMs) ADD_FAILURE() << name << ": a call took " << ms << " ms (bound " << limitMs << " ms): " << current;
+    if (ms > limitMs)
+      ADD_FAILURE() << name << ": a call took " << ms << " ms (bound " << limitMs << " ms): " << current;
   }
 
   void watch() {

@@ -25,11 +25,11 @@ enum class QuantileStart {
   tailModel,  // target < 1e-2: Newton steps on the closed-form tail model dens/r
 };
 enum class QuantileEnd {
-  edge,       // the target settled the answer
-  root,       // converged by the stopping rule
-  below,      // a second step below the smallest subnormal: returned 0
-  above,      // a second step above DBL_MAX/2: returned +inf
-  cap,        // kMaxTailEvaluations passed first: returned the last iterate
+  edge,   // the target settled the answer
+  root,   // converged by the stopping rule
+  below,  // a second step below the smallest subnormal: returned 0
+  above,  // a second step above DBL_MAX/2: returned +inf
+  cap,    // kMaxTailEvaluations passed first: returned the last iterate
 };
 
 // The work of one quantile search, so that tests and benchmarks hold the
@@ -37,11 +37,11 @@ enum class QuantileEnd {
 struct QuantileWork {
   QuantileStart start = QuantileStart::edge;
   QuantileEnd end = QuantileEnd::edge;
-  int tailEvaluations = 0;  // calls of the closed-form tails (each gives T and ln T)
-  int halleySteps = 0;      // steps with Halley's factor in (1/2, 2)
-  int newtonSteps = 0;      // plain Newton steps (the factor outside that range)
-  int flatSteps = 0;        // moves of ln F by max(1, |ln F|) where the requested tail was exactly 1
-  int modelSteps = 0;       // Newton steps on the tail model (elementary functions only)
+  int tailEvaluations = 0;                 // calls of the closed-form tails (each gives T and ln T)
+  int halleySteps = 0;                     // steps with Halley's factor in (1/2, 2)
+  int newtonSteps = 0;                     // plain Newton steps (the factor outside that range)
+  int flatSteps = 0;                       // moves of ln F by max(1, |ln F|) where the requested tail was exactly 1
+  int modelSteps = 0;                      // Newton steps on the tail model (elementary functions only)
   BetaPath lastTailPath = BetaPath::edge;  // the path of the last tail evaluated
 };
 
@@ -76,8 +76,7 @@ inline Shape shapeOf(double df1, double df2) {
   s.lnWOverB = s.a <= s.b ? std::log1p(s.a / s.b) : std::log(s.w) - s.lnB;
   // ln N = ln a + ln b - ln w = ln a - ln(w/b), which never underflows.
   const double lnN = s.lnA - s.lnWOverB;
-  s.logDensityConstant =
-      lnN - beta::gammaScaledLog(s.a) - beta::gammaScaledLog(s.b) + beta::gammaScaledLog(s.w);
+  s.logDensityConstant = lnN - beta::gammaScaledLog(s.a) - beta::gammaScaledLog(s.b) + beta::gammaScaledLog(s.w);
   return s;
 }
 

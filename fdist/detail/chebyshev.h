@@ -60,12 +60,14 @@ inline const ChebyshevTables& chebyshevTables() {
       if (n == 0) return s + 1.0L;
       if (n == 1) return 0.5L * (s * s - 1.0L);
       const long double sign = n % 2 == 0 ? 1.0L : -1.0L;
-      return 0.5L * (chebyshevT(n + 1, s) / (n + 1) - chebyshevT(n - 1, s) / (n - 1)) - sign / ((long double)n * n - 1.0L);
+      return 0.5L * (chebyshevT(n + 1, s) / (n + 1) - chebyshevT(n - 1, s) / (n - 1)) -
+             sign / ((long double)n * n - 1.0L);
     };
     for (int i = 0; i <= N; ++i)
       for (int k = 0; k <= N; ++k) {
         long double sum = 0.0L;
-        for (int n = 0; n <= N; ++n) sum += t.coefficientOf[n][k] * (fromMinusOne(n, 1.0L) - fromMinusOne(n, t.node[i]));
+        for (int n = 0; n <= N; ++n)
+          sum += t.coefficientOf[n][k] * (fromMinusOne(n, 1.0L) - fromMinusOne(n, t.node[i]));
         t.integralToOne[i][k] = sum;
       }
     return t;
@@ -151,7 +153,8 @@ inline double clenshaw(const std::array<double, kChebyshevPoints>& a, double s) 
 inline double solveOnPanel(const std::array<double, kChebyshevPoints>& power,
                            const std::array<double, kChebyshevPoints>& slope, double atMinusOne, double atOne,
                            double target) {
-  double s = atOne == atMinusOne ? 0.0 : std::clamp(-1.0 + 2.0 * (target - atMinusOne) / (atOne - atMinusOne), -1.0, 1.0);
+  double s =
+      atOne == atMinusOne ? 0.0 : std::clamp(-1.0 + 2.0 * (target - atMinusOne) / (atOne - atMinusOne), -1.0, 1.0);
   for (int i = 0; i < 8; ++i) {
     const double step = (estrin(power, s) - target) / clenshaw(slope, s);
     if (!std::isfinite(step)) break;

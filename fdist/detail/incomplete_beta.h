@@ -5,8 +5,8 @@
 // same degrees of freedom, PreparedFDistribution may be faster still.
 #pragma once
 
-#include <cfloat>
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -29,9 +29,9 @@ enum class BetaPath {
 
 struct BetaWork {
   BetaPath path = BetaPath::edge;
-  int pairs = 0;           // pairs of continued-fraction steps taken
-  int seriesTerms = 0;     // terms of the small-p series
-  bool converged = true;   // false: the fraction stopped at its cap
+  int pairs = 0;               // pairs of continued-fraction steps taken
+  int seriesTerms = 0;         // terms of the small-p series
+  bool converged = true;       // false: the fraction stopped at its cap
   bool farComplement = false;  // 1 - T taken with T > 0.98 and p >= 1 (never seen)
   bool extremeSetup = false;   // t beyond 1e+-290 or F subnormal: the prefactor from logarithms
 };
@@ -103,9 +103,8 @@ inline double gammaScaledLog(double s) {
                   r2 * (-1.0 / 1680 +
                         r2 * (1.0 / 1188 +
                               r2 * (-691.0 / 360360 +
-                                    r2 * (1.0 / 156 +
-                                          r2 * (-3617.0 / 122400 +
-                                                r2 * (43867.0 / 244188 + r2 * (-174611.0 / 125400)))))))));
+                                    r2 * (1.0 / 156 + r2 * (-3617.0 / 122400 +
+                                                            r2 * (43867.0 / 244188 + r2 * (-174611.0 / 125400)))))))));
   return 0.5 * std::log(2.0 * std::numbers::pi * s) + r * series;
 }
 
@@ -126,10 +125,9 @@ struct Fraction {
 // are within 2.5e-16 of 1. Cost: one pair per 2 steps, about 7 N^(1/3) pairs at
 // the mean for N = pq/w, a few tens away from it. Returns the last value with
 // converged = false if maxPairs pass first.
-inline Fraction continuedFraction(double p, double q, double w, double u, double v, double lambda,
-                                  int maxPairs) {
+inline Fraction continuedFraction(double p, double q, double w, double u, double v, double lambda, int maxPairs) {
   double f = 1.0;
-  double C = 1.0, Cm1 = 0.0;  // C and C - 1
+  double C = 1.0, Cm1 = 0.0;   // C and C - 1
   double D = 0.0, Dm1 = -1.0;  // D and D - 1
   const auto step = [&](double d, double onePlusD) {
     double den = onePlusD + d * Dm1;

@@ -44,8 +44,7 @@ inline LogGammaDifference logGammaDifference(double s, double p) {
   const double W = base + p;
   const double r = p / base;
   // h_m for m = 1, 3, ..., 11, weighted by Stirling's coefficients.
-  static constexpr double kStirling[6] = {1.0 / 12, -1.0 / 360, 1.0 / 1260, -1.0 / 1680, 1.0 / 1188,
-                                          -691.0 / 360360};
+  static constexpr double kStirling[6] = {1.0 / 12, -1.0 / 360, 1.0 / 1260, -1.0 / 1680, 1.0 / 1188, -691.0 / 360360};
   const double invW = 1.0 / W, invBase = 1.0 / base;
   double h = 1.0, powW = 1.0, weighted = 0.0;
   for (int m = 1; m <= 11; ++m) {
@@ -56,8 +55,7 @@ inline LogGammaDifference logGammaDifference(double s, double p) {
     if (m % 2 == 1) weighted += kStirling[m / 2] * h;
   }
   const double sigmaDifference = -(p * invBase * invW) * weighted;
-  const double rest =
-      base * log1pmx(r) - 0.5 * std::log1p(r) + sigmaDifference - std::log1p(shiftProduct);
+  const double rest = base * log1pmx(r) - 0.5 * std::log1p(r) + sigmaDifference - std::log1p(shiftProduct);
   return {W, rest};
 }
 

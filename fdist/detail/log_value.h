@@ -33,10 +33,10 @@ inline double log1pmx(double y) {
 // carried to 1e-21: u = y / (2 + y), L = -y u + 2 u^3 (1/3 + u^2/5 + ...),
 // 24 terms at most (u^2 <= 1/9), fewer for smaller u, in Horner's form.
 inline long double log1pmxLong(long double y) {
-  static constexpr long double kOdd[24] = {
-      1.0L / 3,  1.0L / 5,  1.0L / 7,  1.0L / 9,  1.0L / 11, 1.0L / 13, 1.0L / 15, 1.0L / 17,
-      1.0L / 19, 1.0L / 21, 1.0L / 23, 1.0L / 25, 1.0L / 27, 1.0L / 29, 1.0L / 31, 1.0L / 33,
-      1.0L / 35, 1.0L / 37, 1.0L / 39, 1.0L / 41, 1.0L / 43, 1.0L / 45, 1.0L / 47, 1.0L / 49};
+  static constexpr long double kOdd[24] = {1.0L / 3,  1.0L / 5,  1.0L / 7,  1.0L / 9,  1.0L / 11, 1.0L / 13,
+                                           1.0L / 15, 1.0L / 17, 1.0L / 19, 1.0L / 21, 1.0L / 23, 1.0L / 25,
+                                           1.0L / 27, 1.0L / 29, 1.0L / 31, 1.0L / 33, 1.0L / 35, 1.0L / 37,
+                                           1.0L / 39, 1.0L / 41, 1.0L / 43, 1.0L / 45, 1.0L / 47, 1.0L / 49};
   const long double u = y / (2.0L + y), u2 = u * u;
   // u2^terms below 1e-21: 4, 6, 11 or 24 terms by the size of u2.
   const int terms = u2 < 1e-6L ? 4 : u2 < 1e-4L ? 6 : u2 < 1e-2L ? 11 : 24;

@@ -58,8 +58,8 @@ inline double stirlingRemainderOfWhole(double j) {
 // remainder: to about 1e-15 absolute for any a, b from 5e-301 to 5e9, where
 // log-gamma itself would carry 1e-16 (a + b) ln(a + b).
 inline double logWholeIntegral(double a, double b) {
-  return 0.5 * (std::log(2.0 * std::numbers::pi) + std::log(a + b) - std::log(a) - std::log(b)) +
-         stirlingRemainder(a) + stirlingRemainder(b) - stirlingRemainder(a + b);
+  return 0.5 * (std::log(2.0 * std::numbers::pi) + std::log(a + b) - std::log(a) - std::log(b)) + stirlingRemainder(a) +
+         stirlingRemainder(b) - stirlingRemainder(a + b);
 }
 
 }  // namespace morvith::detail
