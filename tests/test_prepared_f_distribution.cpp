@@ -418,15 +418,16 @@ TEST(PreparedFDistribution, SpansCopiesMovesAndThreads) {
   for (const std::vector<double>& s : seen) EXPECT_EQ(s, alone);
 }
 
-TEST(PreparedFDistribution, RandomPairsUnderTheWatchdog) {
-  // Random pairs, log-uniform from 1e-3 to 1e10, and random F and targets
-  // down to 1e-300: every call (the setup included) under the watchdog's
-  // 100 ms bound, the tails and quantiles within 1e-12 of FDistribution's
-  // plus the input's rounding. FDIST_PREPARED_CASES sets the pairs (default
-  // 100; a progress line every 100).
-  const long pairs = fromEnvironment("FDIST_PREPARED_CASES", 100);
-  CallWatchdog watchdog("prepared harness", 100.0, 60.0, 100);
-  std::mt19937_64 rng(20261220);
+// Random pairs, log-uniform from 1e-3 to 1e10, and random F and targets down
+// to 1e-300: every call (the setup included) under the watchdog's 100 ms
+// bound, the tails and quantiles within 1e-12 of FDistribution's plus the
+// input's rounding. Quantiles through the span overloads (bulk) or the scalar
+// calls; a quantile beyond 8.9e307 is +inf or QuantileOverflow there, as
+// FDistribution raises it.
+void expectRandomPairsAgree(const char* harness, long pairs, unsigned long seed, int inputsPerPair, bool bulk,
+                            long progressEvery) {
+  CallWatchdog watchdog(harness, 100.0, 60.0, progressEvery);
+  std::mt19937_64 rng(seed);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   auto logUniform = [&](double lo, double hi) {
     return std::exp(std::log(lo) + unit(rng) * (std::log(hi) - std::log(lo)));
@@ -436,7 +437,7 @@ TEST(PreparedFDistribution, RandomPairsUnderTheWatchdog) {
     const FDistribution exact(df1, df2);
     const PreparedFDistribution prepared =
         watchdog.call(name(df1, df2, 0) + " setup", [&] { return PreparedFDistribution(df1, df2); });
-    for (int k = 0; k < 25; ++k) {
+    for (int k = 0; k < inputsPerPair; ++k) {
       const double F = logUniform(1e-300, 1e300), target = logUniform(1e-300, 0.5);
       const std::string where = name(df1, df2, F) + " target " + std::to_string(target);
       SCOPED_TRACE(where);
@@ -447,12 +448,20 @@ TEST(PreparedFDistribution, RandomPairsUnderTheWatchdog) {
         const double s = tailSensitivity(logFDensity(df1, df2, F), F, w);
         ASSERT_NEAR(g, w, tailTolerance(1e-12, s, F, 2) * w) << "relative " << (g - w) / w;
       }
-      const double targets[] = {target};
-      double bulk[1];
       for (const bool upper : {false, true}) {
-        watchdog.call(where + (upper ? " upperQuantile" : " quantile"),
-                      [&] { upper ? prepared.upperQuantile(targets, bulk) : prepared.quantile(targets, bulk); });
-        const double q = bulk[0];
+        const std::string call = where + (upper ? " upperQuantile" : " quantile");
+        double q = kInf;
+        if (bulk) {
+          const double targets[] = {target};
+          double out[1];
+          watchdog.call(call, [&] { upper ? prepared.upperQuantile(targets, out) : prepared.quantile(targets, out); });
+          q = out[0];
+        } else {
+          try {
+            q = watchdog.call(call, [&] { return upper ? prepared.upperQuantile(target) : prepared.quantile(target); });
+          } catch (const morvith::QuantileOverflow&) {
+          }
+        }
         if (q == kInf) {
           ASSERT_THROW(upper ? exact.upperQuantile(target) : exact.quantile(target), morvith::QuantileOverflow);
           continue;
@@ -467,53 +476,17 @@ TEST(PreparedFDistribution, RandomPairsUnderTheWatchdog) {
   }
 }
 
-// The same against FDistribution on the property harness's count and seed:
-// FDIST_PROPERTY_CASES / 100 pairs of 40 inputs each.
+// FDIST_PREPARED_CASES sets the pairs (default 100; a progress line every 100).
+TEST(PreparedFDistribution, RandomPairsUnderTheWatchdog) {
+  expectRandomPairsAgree("prepared harness", fromEnvironment("FDIST_PREPARED_CASES", 100), 20261220, 25, true, 100);
+}
+
+// On the property harness's count and seed: FDIST_PROPERTY_CASES / 100 pairs
+// of 40 inputs each, through the scalar calls.
 TEST(PreparedFDistributionProperties, AgreesWithFDistributionOnRandomInputs) {
-  // Random pairs of degrees of freedom, log-uniform from 1e-3 to 1e10, each
-  // with random F and targets down to 1e-300: the prepared tails and
-  // quantiles within 1e-12 of FDistribution's, widened by the input's rounding.
   const long pairs = fromEnvironment("FDIST_PROPERTY_CASES", 3000) / 100;
-  std::mt19937_64 rng(static_cast<unsigned long>(fromEnvironment("FDIST_PROPERTY_SEED", 20261220)) + 1);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  auto logUniform = [&](double lo, double hi) {
-    return std::exp(std::log(lo) + unit(rng) * (std::log(hi) - std::log(lo)));
-  };
-  CallWatchdog watchdog("prepared properties", 100.0, 60.0, pairs >= 1000 ? pairs / 20 : 0);
-  for (long i = 0; i < pairs; ++i) {
-    const double df1 = logUniform(1e-3, 1e10), df2 = logUniform(1e-3, 1e10);
-    const morvith::FDistribution exact(df1, df2);
-    const morvith::PreparedFDistribution prepared =
-        watchdog.call(name(df1, df2, 0) + " setup", [&] { return morvith::PreparedFDistribution(df1, df2); });
-    for (int k = 0; k < 40; ++k) {
-      const double F = logUniform(1e-300, 1e300), target = logUniform(1e-300, 0.5);
-      char where[200];
-      std::snprintf(where, sizeof where, "df1 %.17g df2 %.17g F %.17g target %.17g", df1, df2, F, target);
-      SCOPED_TRACE(where);
-      const morvith::Tails want = exact.both(F);
-      const morvith::Tails got = watchdog.call(std::string(where) + " both", [&] { return prepared.both(F); });
-      for (auto [g, w] : {std::pair{got.lower, want.lower}, std::pair{got.upper, want.upper}}) {
-        if (w < 1e-300) continue;
-        const double s = tailSensitivity(logFDensity(df1, df2, F), F, w);
-        ASSERT_NEAR(g, w, tailTolerance(1e-12, s, F, 2) * w) << "relative " << (g - w) / w;
-      }
-      for (const bool upper : {false, true}) {
-        double q;
-        try {
-          q = watchdog.call(std::string(where) + (upper ? " upperQuantile" : " quantile"),
-                            [&] { return upper ? prepared.upperQuantile(target) : prepared.quantile(target); });
-        } catch (const morvith::QuantileOverflow&) {
-          ASSERT_THROW(upper ? exact.upperQuantile(target) : exact.quantile(target), morvith::QuantileOverflow);
-          continue;
-        }
-        if (!(q >= std::numeric_limits<double>::min() && q < 8.9e307)) continue;
-        const double back = upper ? exact.upperTail(q) : exact.cdf(q);
-        const double s = tailSensitivity(logFDensity(df1, df2, q), q, back);
-        ASSERT_NEAR(back, target, tailTolerance(1e-12, s, q, 2) * target) << (upper ? "upper" : "lower");
-      }
-    }
-    watchdog.caseDone();
-  }
+  const auto seed = static_cast<unsigned long>(fromEnvironment("FDIST_PROPERTY_SEED", 20261220)) + 1;
+  expectRandomPairsAgree("prepared properties", pairs, seed, 40, false, pairs >= 1000 ? pairs / 20 : 0);
 }
 
 }  // namespace
