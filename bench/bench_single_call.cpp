@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <boost/math/distributions/fisher_f.hpp>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <exception>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -70,13 +72,16 @@ const char* pathName(const Point& p) {
   }
 }
 
-// One benchmark per system and group: each iteration evaluates every point of
-// the group once; the counter is the time per call.
-void registerGroup(const std::string& group, const std::vector<Point>& points) {
-  for (const auto& [name, fn] : kSystems) {
-    benchmark::RegisterBenchmark((std::string(name) + "/" + group).c_str(), [points, fn = fn](benchmark::State& state) {
+// One benchmark per system and group (names prefix + system + "/" + group):
+// each iteration evaluates every point of the group once; the counter is the
+// time per call.
+template <class P, class Fn, std::size_t N>
+void registerGroup(const std::string& prefix, const std::pair<const char*, Fn> (&systems)[N], const std::string& group,
+                   const std::vector<P>& points) {
+  for (const auto& [name, fn] : systems) {
+    benchmark::RegisterBenchmark((prefix + name + "/" + group).c_str(), [points, fn = fn](benchmark::State& state) {
       for (auto _ : state)
-        for (const Point& p : points) benchmark::DoNotOptimize(fn(p));
+        for (const P& p : points) benchmark::DoNotOptimize(fn(p));
       state.counters["per_call"] =
           benchmark::Counter(static_cast<double>(points.size()),
                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -84,30 +89,33 @@ void registerGroup(const std::string& group, const std::vector<Point>& points) {
   }
 }
 
-// Seconds per call of one point: the best of 5 batches of 50 calls.
-double timeOne(System fn, const Point& p) {
+// Seconds per call of one point: the best of 5 batches of `calls` calls.
+template <class P, class Fn>
+double timeOne(Fn fn, const P& p, int calls) {
   double best = 1e300;
   for (int batch = 0; batch < 5; ++batch) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 50; ++i) benchmark::DoNotOptimize(fn(p));
+    for (int i = 0; i < calls; ++i) benchmark::DoNotOptimize(fn(p));
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count() / 50);
+    best = std::min(best, took.count() / calls);
   }
   return best;
 }
 
-void printSlowest(const std::vector<Point>& points) {
-  for (const auto& [name, fn] : kSystems) {
-    std::vector<std::pair<double, Point>> times;
-    for (const Point& p : points) times.push_back({timeOne(fn, p), p});
+// Each system's median time per point and its three slowest points.
+template <class P, class Fn, std::size_t N, class Describe>
+void printSlowest(const std::pair<const char*, Fn> (&systems)[N], const std::vector<P>& points, int calls,
+                  Describe describe) {
+  for (const auto& [name, fn] : systems) {
+    std::vector<std::pair<double, P>> times;
+    for (const P& p : points) times.push_back({timeOne(fn, p, calls), p});
     std::sort(times.begin(), times.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
     std::vector<double> sorted;
     for (const auto& t : times) sorted.push_back(t.first);
     std::sort(sorted.begin(), sorted.end());
     std::printf("%-12s median %8.3f us, slowest:", name, sorted[sorted.size() / 2] * 1e6);
     for (int i = 0; i < 3; ++i)
-      std::printf("  %.3f us at (%g, %g, %g)", times[i].first * 1e6, times[i].second.df1, times[i].second.df2,
-                  times[i].second.F);
+      std::printf("  %.3f us at (%s)", times[i].first * 1e6, describe(times[i].second).c_str());
     std::printf("\n");
   }
 }
@@ -146,47 +154,6 @@ double boostQuantile(const QuantilePoint& p) {
 const std::pair<const char*, QuantileSystem> kQuantileSystems[] = {
     {"closed-form", closedFormQuantile}, {"quadrature", quadratureQuantile}, {"boost", boostQuantile}};
 
-void registerQuantileGroup(const std::string& group, const std::vector<QuantilePoint>& points) {
-  for (const auto& [name, fn] : kQuantileSystems) {
-    benchmark::RegisterBenchmark((std::string("quantile/") + name + "/" + group).c_str(), [points, fn = fn](
-                                                                                              benchmark::State& state) {
-      for (auto _ : state)
-        for (const QuantilePoint& p : points) benchmark::DoNotOptimize(fn(p));
-      state.counters["per_call"] =
-          benchmark::Counter(static_cast<double>(points.size()),
-                             benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    })->Unit(benchmark::kMicrosecond);
-  }
-}
-
-// Seconds per quantile of one point: the best of 5 batches of 20 calls.
-double timeOneQuantile(QuantileSystem fn, const QuantilePoint& p) {
-  double best = 1e300;
-  for (int batch = 0; batch < 5; ++batch) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 20; ++i) benchmark::DoNotOptimize(fn(p));
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count() / 20);
-  }
-  return best;
-}
-
-void printSlowestQuantiles(const std::vector<QuantilePoint>& points) {
-  for (const auto& [name, fn] : kQuantileSystems) {
-    std::vector<std::pair<double, QuantilePoint>> times;
-    for (const QuantilePoint& p : points) times.push_back({timeOneQuantile(fn, p), p});
-    std::sort(times.begin(), times.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
-    std::vector<double> sorted;
-    for (const auto& t : times) sorted.push_back(t.first);
-    std::sort(sorted.begin(), sorted.end());
-    std::printf("%-12s median %8.3f us, slowest:", name, sorted[sorted.size() / 2] * 1e6);
-    for (int i = 0; i < 3; ++i)
-      std::printf("  %.3f us at (%g, %g, %g %s)", times[i].first * 1e6, times[i].second.df1, times[i].second.df2,
-                  times[i].second.target, times[i].second.upper ? "upper" : "lower");
-    std::printf("\n");
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,8 +165,8 @@ int main(int argc, char** argv) {
     groups[std::string("regime=") + r.regime].push_back(p);
     groups[pathName(p)].push_back(p);
   }
-  registerGroup("all", all);
-  for (const auto& [group, points] : groups) registerGroup(group, points);
+  registerGroup("", kSystems, "all", all);
+  for (const auto& [group, points] : groups) registerGroup("", kSystems, group, points);
   std::map<std::string, std::vector<QuantilePoint>> quantileGroups;
   std::vector<QuantilePoint> quantiles;
   for (const BetaQuantileRow& r : kBetaQuantileRows) {
@@ -208,12 +175,20 @@ int main(int argc, char** argv) {
     quantileGroups[std::string("regime=") + r.regime].push_back(p);
     quantileGroups[r.kind == 0 ? "root=in-doubles" : "root=outside"].push_back(p);
   }
-  registerQuantileGroup("all", quantiles);
-  for (const auto& [group, points] : quantileGroups) registerQuantileGroup(group, points);
+  registerGroup("quantile/", kQuantileSystems, "all", quantiles);
+  for (const auto& [group, points] : quantileGroups) registerGroup("quantile/", kQuantileSystems, group, points);
   const int status = runRegisteredBenchmarks(argc, argv);
   std::printf("Per-row times over the %zu rows (best of 5 batches of 50 calls):\n", all.size());
-  printSlowest(all);
+  printSlowest(kSystems, all, 50, [](const Point& p) {
+    char text[100];
+    std::snprintf(text, sizeof text, "%g, %g, %g", p.df1, p.df2, p.F);
+    return std::string(text);
+  });
   std::printf("Per-row quantile times over the %zu quantile rows (best of 5 batches of 20 calls):\n", quantiles.size());
-  printSlowestQuantiles(quantiles);
+  printSlowest(kQuantileSystems, quantiles, 20, [](const QuantilePoint& p) {
+    char text[100];
+    std::snprintf(text, sizeof text, "%g, %g, %g %s", p.df1, p.df2, p.target, p.upper ? "upper" : "lower");
+    return std::string(text);
+  });
   return status;
 }
