@@ -1,7 +1,10 @@
 // FDistribution: the F distribution as a library object (density, both tails,
-// both quantiles, mean and variance) for any degrees of freedom from 1e-300 to
-// 1e10, by quadrature in ln F (log_f_quadrature.h). For the calculator's own
-// way of computing see cum_f.h and quantile_search.h.
+// both quantiles, their logarithms, mean and variance) for any degrees of
+// freedom from 1e-300 to 1e10. Tails and quantiles come from the regularised
+// incomplete beta function in closed form (detail/incomplete_beta.h,
+// detail/beta_quantile.h), nothing set up per object; the quadrature in ln F
+// (log_f_quadrature.h) stays as their guard. For the calculator's own way of
+// computing see cum_f.h and quantile_search.h.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +13,9 @@
 #include <numbers>
 #include <string>
 
+#include "fdist/closed_form_work.h"
+#include "fdist/detail/beta_quantile.h"
+#include "fdist/detail/incomplete_beta.h"
 #include "fdist/detail/limits.h"
 #include "fdist/detail/stirling.h"
 #include "fdist/detail/tail_edges.h"
@@ -26,21 +32,37 @@ namespace morvith {
 // degrees of freedom loses its digits) and "df1 > 1e10..." / "df2 > 1e10..."
 // above it (infinity included).
 //
-// Accuracy, measured against mpmath at 60 digits: cdf and upperTail to about
-// 1e-13 relative wherever the tail is at least 1e-300 (a few times 1e-13 for
-// the smallest tails of very large degrees of freedom, where the tail changes
-// by |d ln P / d ln F| ulps for a 1-ulp change of F); cdf(F) + upperTail(F) = 1
-// to rounding, both always in [0, 1]; pdf to about 1e-13 relative where it is a
-// normal double; quantile and upperQuantile to about 1e-13 relative for
-// targets down to 1e-300, divided by |d ln P / d ln F| at the answer where the
-// tail changes slowly with F (as for df2 near 0.001 and F near 1e300).
-// Cost: pdf one density evaluation; cdf and upperTail at most about 250; each
-// quantile both tails at its start and then one tail per Newton-Halley step,
-// two to five steps as a rule (about 300 evaluations at the median, at most
-// about 1,600 over the whole range). Nothing is allocated, nothing is kept
-// between calls. Counter (log_f_quadrature.h) counts the density evaluations
-// where it is EvaluationCount; FDistribution, which counts nothing, is the
-// one to use.
+// Method: both tails by the continued fraction of the incomplete beta
+// function on the side where it converges, the small-p series where a half
+// degree of freedom below 1 leaves its tail above 1/2, and Temme's uniform
+// expansion near the centre of large degrees of freedom
+// (detail/incomplete_beta.h); quantiles by Newton-Halley steps in ln F on
+// those tails from Paulson's start (detail/beta_quantile.h). The quadrature in
+// ln F answers instead where the fraction did not converge in 400 pairs or a
+// complement would be taken of a tail above 0.98, and where a quantile search
+// passes 100 tail evaluations: no input is known to reach it (none of the
+// reference rows, none of millions of random calls over the whole range).
+//
+// Accuracy, measured against mpmath at 50 digits and more: cdf and upperTail
+// to 2.5e-13 relative wherever the tail is at least 1e-300, or 3 eps
+// |d ln T / d ln F| where that is larger (what the input's last ulp moves the
+// tail by; in the hundreds in the deep tails of large degrees of freedom),
+// with a median error near 1e-16; cdf(F) + upperTail(F) = 1 to 2.3e-16, both
+// always in [0, 1]; the log tails to 1e-14 max(1, |ln T|); pdf to about 1e-13
+// relative where it is a normal double; quantile and upperQuantile to 2e-14
+// relative of the exact F wherever the tail changes by at least about 2 %
+// per 1 % of F, and to 4 eps / |d ln T / d ln F| where it changes more slowly
+// (tiny degrees of freedom, whose flat tails hold few digits of F).
+// Monotone in F except by an ulp in the flattest tails (a df below about
+// 1e-32, where a tail changes by less than an ulp over many ulps of F).
+// Cost: pdf one density evaluation; a tail a few pairs of the continued
+// fraction (3 at the median, at most about 80), or a fixed handful of Temme's
+// terms, or up to about 80 series terms; a quantile 2 tails at the median and
+// at most about 20. Nothing is allocated, nothing is kept between calls. The
+// README gives the measured times. Counter reports the work where it counts
+// it: EvaluationCount the density evaluations (pdf, and the guard),
+// ClosedFormWork also the path and counts of the last closed-form call;
+// FDistribution, which counts nothing, is the one to use.
 template <class Counter = NoCount>
 class BasicFDistribution {
  public:
@@ -88,39 +110,64 @@ class BasicFDistribution {
   // Both tails at once, for the cost of one.
   Tails both(double F) const {
     if (const auto edge = detail::tailsAtEdge(F)) return *edge;
-    return tails_.tails(std::log(F));
+    detail::BetaWork work;
+    const Tails t = detail::betaTails(df1, df2, F, work);
+    return guarded(work) ? quadratureBoth(F) : t;
   }
 
   // The natural logarithms of P(X <= F) and P(X > F): finite for every F > 0,
   // however small the tail (ln P(X > 1e200) for (5, 10) is -2296.657, a tail
-  // of 3.75e-998). Within about 1e-13 absolute where the tail is at least 1e-300,
-  // as the tails are, and about 1e-15 relative below (the tail's relative
-  // error, carried into the logarithm). logCdf: -inf for F <= 0, 0 for
+  // of 3.75e-998). Within 1e-14 max(1, |ln T|), or the tail's own 3 eps
+  // |d ln T / d ln F| where that is larger. logCdf: -inf for F <= 0, 0 for
   // F = +inf; logUpperTail: 0 for F <= 0, -inf for F = +inf; NaN for NaN.
   // A larger tail within 1e-308 of 1 gives 0. Cost: as both.
   double logCdf(double F) const { return logBoth(F).lower; }
   double logUpperTail(double F) const { return logBoth(F).upper; }
   LogTails logBoth(double F) const {
     if (const auto edge = detail::logTailsAtEdge(F)) return *edge;
-    return tails_.logTails(std::log(F));
+    detail::BetaWork work;
+    const LogTails t = detail::betaLogTails(df1, df2, F, work);
+    return guarded(work) ? quadratureLogBoth(F) : t;
   }
 
   // The F with P(X <= F) = p: 0 for p <= 0, +inf for p >= 1, NaN for NaN.
   // Above the median the upper tail is solved for 1 - p, which is exact there.
   // Raises QuantileOverflow when F would exceed 8.9e307.
-  double quantile(double p) const {
-    if (const auto edge = detail::quantileAtEdge(p, false)) return *edge;
-    return p <= 0.5 ? solve(p, false) : solve(1.0 - p, true);
-  }
+  double quantile(double p) const { return closedFormQuantile(p, false); }
 
   // The F with P(X > F) = q: +inf for q <= 0, 0 for q >= 1, NaN for NaN.
   // Raises QuantileOverflow when F would exceed 8.9e307.
-  double upperQuantile(double q) const {
+  double upperQuantile(double q) const { return closedFormQuantile(q, true); }
+
+  // The quadrature in ln F that the closed forms fall back on, as its own
+  // calls: both tails and their logarithms to about 1e-13 relative (a few
+  // times that in the deep tails of large degrees of freedom), at most about
+  // 250 density evaluations a tail; both quantiles by Newton-Halley on it,
+  // about 300 evaluations at the median and 1,600 at most. Same domain, edge
+  // values and exceptions as the closed forms. An independent method, for
+  // checking the closed forms against, and what the guard answers with.
+  Tails quadratureBoth(double F) const {
+    if (const auto edge = detail::tailsAtEdge(F)) return *edge;
+    report();
+    return tails_.tails(std::log(F));
+  }
+  LogTails quadratureLogBoth(double F) const {
+    if (const auto edge = detail::logTailsAtEdge(F)) return *edge;
+    report();
+    return tails_.logTails(std::log(F));
+  }
+  double quadratureQuantile(double p) const {
+    if (const auto edge = detail::quantileAtEdge(p, false)) return *edge;
+    report();
+    return p <= 0.5 ? solve(p, false) : solve(1.0 - p, true);
+  }
+  double quadratureUpperQuantile(double q) const {
     if (const auto edge = detail::quantileAtEdge(q, true)) return *edge;
+    report();
     return q <= 0.5 ? solve(q, true) : solve(1.0 - q, false);
   }
 
-  // The density evaluations so far, where Counter counts them.
+  // The work so far, where Counter counts it.
   const Counter& counter() const { return tails_.counter(); }
 
   // df2 / (df2 - 2) for df2 > 2; +inf for df2 <= 2, where it diverges.
@@ -142,6 +189,39 @@ class BasicFDistribution {
   using Quadrature = BasicLogFQuadrature<Counter>;
   using LogValue = detail::LogValue;
   Quadrature tails_;
+
+  // The work of a call, to a Counter that takes it (ClosedFormWork).
+  void report() const {
+    if constexpr (requires(const Counter& c) { c.quadrature(); }) tails_.counter().quadrature();
+  }
+  void report(const detail::BetaWork& work) const {
+    if constexpr (requires(const Counter& c) { c.tail(work); }) tails_.counter().tail(work);
+  }
+  void report(const detail::QuantileWork& work) const {
+    if constexpr (requires(const Counter& c) { c.quantile(work); }) tails_.counter().quantile(work);
+  }
+
+  // Whether the closed-form tails leave the answer to the quadrature: the
+  // fraction stopped at its cap, or 1 - T would be taken of T > 0.98 (which
+  // could lose more than a factor 50 of the other tail's digits).
+  bool guarded(const detail::BetaWork& work) const {
+    report(work);
+    return !work.converged || work.farComplement;
+  }
+
+  // The closed-form search (detail/beta_quantile.h): +inf becomes
+  // QuantileOverflow, and a search that passed its cap of tail evaluations
+  // is answered by the quadrature's.
+  double closedFormQuantile(double target, bool upper) const {
+    if (const auto edge = detail::quantileAtEdge(target, upper)) return *edge;
+    detail::QuantileWork work;
+    const double F = detail::betaQuantile(df1, df2, target, upper, work);
+    report(work);
+    if (work.end == detail::QuantileEnd::cap)
+      return upper ? quadratureUpperQuantile(target) : quadratureQuantile(target);
+    if (F == kInf) throw QuantileOverflow();
+    return F;
+  }
 
   static double checked(double df, const char* name) {
     const std::string n(name);

@@ -1,8 +1,9 @@
 // The F distribution library: the density (CF0, CF0tan), the distribution
 // function by adaptive quadrature of the density (CCum_F), the bisection root
-// finder (TBisection) and the p -> F search over it (TQuantile), and
-// FDistribution, the library object that is right to about 1e-13 over the whole
-// accepted range, by quadrature in ln F.
+// finder (TBisection) and the p -> F search over it (TQuantile), and the
+// library objects right to about 1e-13 over the whole accepted range:
+// FDistribution (closed-form tails and quantiles of the incomplete beta
+// function), NoncentralFDistribution and PreparedFDistribution.
 #pragma once
 
 // The library is written in C++20 (concepts and requires-clauses): stop at once,
@@ -14,6 +15,7 @@
 #include "fdist/basic_f_distribution.h"
 #include "fdist/bisection.h"
 #include "fdist/cf0.h"
+#include "fdist/closed_form_work.h"
 #include "fdist/cum_f.h"
 #include "fdist/exception.h"
 #include "fdist/noncentral_f_distribution.h"

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "fdist/basic_f_distribution.h"
+#include "fdist/detail/incomplete_beta.h"
 #include "fdist/detail/limits.h"
 #include "fdist/detail/log_value.h"
 #include "fdist/detail/loop_bound.h"
@@ -304,29 +305,34 @@ class NoncentralFDistribution {
   struct Anchor {
     double j, lnW, lnP, lnQ, lnT;
   };
-  // The central tail on the far side of the central mode is integrated and
-  // divided by Z in closed form; where it is at most 1/2 (nearly always) the
-  // other is its complement, else that one is integrated too and the two are
-  // normalised by each other, as FDistribution does.
-  // Without tails (the density's chain needs only t_j) no integral is taken.
-  // The central quadrature works at the rounded x_j = ln F_j, which lies up to
-  // half an ulp of |x_j| (5.7e-14 at |x_j| = 610) from ln F_j itself; times
-  // the central tail's |d ln P_j / d ln F_j| (about a + j far down) that would
-  // be 6e-12 of the tail. The rounding, delta = ln F_j - x_j, is found to
-  // about 2e-16 as (F_j - e^x_j) / e^x_j, and the logarithms at the anchor are
-  // moved by it to first order: ln P_j by delta f_j / P_j, ln Q_j by
-  // -delta f_j / Q_j (f_j = e^H / Z, the density of ln F_j) and ln t_j by
-  // H' delta = -D delta.
+  // The central tails at the anchor come from the closed forms
+  // (detail/incomplete_beta.h) at F_j itself, and t_j from the density of
+  // ln F_j (the quadrature's H at x_j = ln F_j, one evaluation, no integral).
+  // x_j lies up to half an ulp of |x_j| (5.7e-14 at |x_j| = 610) from ln F_j
+  // itself; times the central density's slope D (about a + j far down) that
+  // would be 6e-12 of t_j. The rounding, delta = ln F_j - x_j, is found to
+  // about 2e-16 as (F_j - e^x_j) / e^x_j, and ln t_j is moved by it to first
+  // order, by H' delta = -D delta. Where F_j is no rounded product (beyond
+  // 1e+-300) the tails are taken at e^x_j, which rounds x_j as F_j's own
+  // rounding would; where even e^x_j leaves the doubles (|x_j| > 709) the
+  // quadrature integrates them at x_j, the other normalised by the first as
+  // FDistribution's quadrature does.
+  // Without tails (the density's chain needs only t_j) no tail is taken.
   Anchor anchorAt(double j, At x, bool withTails = true) const {
     const LogFQuadrature quadrature(df1 + 2.0 * j, df2);
     double Fj;
     const double xj = logFj(j, x, Fj);
     const double ex = std::exp(xj);
-    const double delta = Fj > 0.0 && ex > 0.0 && ex < kLargest ? (Fj - ex) / ex : 0.0;
+    const bool exInDoubles = ex > 0.0 && ex < kLargest;
+    const double delta = Fj > 0.0 && exInDoubles ? (Fj - ex) / ex : 0.0;
     const auto point = quadrature.at(xj);
     const double lnZ = detail::logWholeIntegral(quadrature.a, quadrature.b);
     const double lnT = point.H - lnZ - std::log(a() + j) - point.D * delta;
     if (!withTails) return {j, detail::logPoisson(j, mu()), 0.0, 0.0, lnT};
+    if (Fj > 0.0 || exInDoubles) {
+      const LogTails tails = detail::betaLogTails(df1 + 2.0 * j, df2, Fj > 0.0 ? Fj : ex);
+      return {j, detail::logPoisson(j, mu()), tails.lower, tails.upper, lnT};
+    }
     const bool farIsUpper = xj > 0.0;
     const double lnFar = quadrature.tail(point, farIsUpper).log - lnZ;
     double lnP, lnQ;
@@ -339,11 +345,6 @@ class NoncentralFDistribution {
       const double lnSum = (lower + upper).log;
       lnP = lower.log - lnSum;
       lnQ = upper.log - lnSum;
-    }
-    const double lnDensity = point.H - lnZ;
-    if (delta != 0.0) {
-      lnP += delta * std::exp(lnDensity - lnP);
-      lnQ -= delta * std::exp(lnDensity - lnQ);
     }
     return {j, detail::logPoisson(j, mu()), lnP, lnQ, lnT};
   }

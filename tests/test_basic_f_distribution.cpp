@@ -4,7 +4,9 @@
 // (log-uniform df from 1e-300 to 1e10, half of them from 1e-3, where most
 // quantiles are finite doubles; F from 1e-300 to 1e300, tail targets from
 // 1e-300 to 1/2 for both quantiles): every tail lies in [0, 1], the two add to
-// 1, both are monotone in F, each quantile returns to its target, and every
+// 1, both are monotone in F but for an ulp in flat tails, the log tails agree,
+// each quantile returns to its target, the quadrature's guard is never
+// needed, and every
 // call runs under a watchdog (watchdog.h) that fails a call slower than 100 ms
 // by name, ends a call that never returns with its input, and prints progress
 // on long runs. FDIST_PROPERTY_CASES and FDIST_PROPERTY_SEED run it longer or
@@ -27,6 +29,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kEps = std::numeric_limits<double>::epsilon();
 
 // Reference values from mpmath at 60 digits: tests/reference/make_f_reference.py.
 
@@ -245,8 +248,9 @@ TEST(FDistribution, MeanAndVariance) {
 
 namespace {
 
-// Each call is about 5 to 50 µs in an optimised build; a sanitised debug
-// build is some ten times slower. The bound only catches runaway work.
+// Each call is well below 10 µs in an optimised build, and a sanitised debug
+// build is some ten times slower; the quadrature, where it answers, takes up
+// to about 50 µs. The bound only catches runaway work.
 constexpr double kSlowestCallMs = 100.0;
 
 TEST(FDistributionProperties, RandomInputsOverTheWholeRange) {
@@ -258,6 +262,7 @@ TEST(FDistributionProperties, RandomInputsOverTheWholeRange) {
     return std::exp(std::log(lo) + unit(rng) * (std::log(hi) - std::log(lo)));
   };
   CallWatchdog watchdog("F distribution properties", kSlowestCallMs, 60.0, cases >= 100000 ? cases / 20 : 0);
+  long paths[4] = {}, reversals = 0, guarded = 0;
   for (long i = 0; i < cases; ++i) {
     // Each df over the whole accepted range half the time, and else over
     // 1e-3 to 1e10, where most quantiles are finite doubles to check.
@@ -267,21 +272,34 @@ TEST(FDistributionProperties, RandomInputsOverTheWholeRange) {
     char where[160];
     std::snprintf(where, sizeof where, "case %ld: df1 %.17g df2 %.17g F %.17g target %.17g", i, df1, df2, F, target);
     SCOPED_TRACE(where);
-    const morvith::FDistribution f(df1, df2);
+    const morvith::BasicFDistribution<morvith::ClosedFormWork> f(df1, df2);
 
     const morvith::Tails t = watchdog.call(where, [&] { return f.both(F); });
-    const morvith::Tails t2 = watchdog.call(where, [&] { return f.both(2.0 * F); });
+    ++paths[static_cast<int>(f.counter().lastTail.path)];
+    const morvith::Tails t2 = watchdog.call(where, [&] { return f.both(1.0001 * F); });
     ASSERT_GE(t.lower, 0.0);
     ASSERT_LE(t.lower, 1.0);
     ASSERT_GE(t.upper, 0.0);
     ASSERT_LE(t.upper, 1.0);
-    ASSERT_NEAR(t.lower + t.upper, 1.0, 3e-16);
-    ASSERT_LE(t.lower, t2.lower);
-    ASSERT_GE(t.upper, t2.upper);
+    ASSERT_NEAR(t.lower + t.upper, 1.0, 2.3e-16);
+    // Monotone in F, except by an ulp or so where the tail is flat (a tiny
+    // df, where 1e-4 of F moves the tail by less than its rounding).
+    for (auto [before, after] : {std::pair{t.lower, t2.lower}, std::pair{t2.upper, t.upper}}) {
+      if (before > after) {
+        ++reversals;
+        ASSERT_LE(before - after, 4.5e-16 * after) << "not monotone: " << before << " then " << after;
+      }
+    }
+    const morvith::LogTails l = watchdog.call(where, [&] { return f.logBoth(F); });
+    for (auto [tail, logTail] : {std::pair{t.lower, l.lower}, std::pair{t.upper, l.upper}}) {
+      ASSERT_TRUE(std::isfinite(logTail) && logTail <= 0.0) << "log tail " << logTail;
+      if (tail >= std::numeric_limits<double>::min()) {
+        ASSERT_NEAR(logTail, std::log(tail), 1e-13 * std::fmax(1.0, std::fabs(logTail)));
+      }
+    }
 
     // Each quantile returns to its target: the tail at the answer equals the
-    // target to 1e-12, widened by the tail's sensitivity to the last ulps of F,
-    // which is computed as e^x and so carries the rounding of x = ln F.
+    // target to 1e-12, widened by 4 ulps of F times the tail's sensitivity.
     for (const bool upper : {false, true}) {
       double q = 0.0;
       try {
@@ -296,13 +314,19 @@ TEST(FDistributionProperties, RandomInputsOverTheWholeRange) {
       if (!(q >= std::numeric_limits<double>::min() && q < 8.9e307)) continue;  // beyond normal doubles
       const morvith::Tails back = f.both(q);
       const double got = upper ? back.upper : back.lower;
-      const double tolerance = tailTolerance(1e-12, tailSensitivity(logFDensity(df1, df2, q), q, got), q, 2);
+      const double tolerance = 1e-12 + 4 * kEps * tailSensitivity(logFDensity(df1, df2, q), q, got);
       ASSERT_NEAR(got, target, tolerance * target) << (upper ? "upper" : "lower") << " quantile " << q << ", relative "
                                                    << (got - target) / target << ", tolerance " << tolerance;
     }
+    guarded += f.counter().quadratureCalls;
     watchdog.caseDone();
   }
-  std::printf("%ld cases with seed %lu; slowest call %.3f ms\n", cases, seed, watchdog.slowestMs());
+  // No input is known to need the quadrature's guard.
+  EXPECT_EQ(guarded, 0);
+  std::printf(
+      "%ld cases with seed %lu; slowest call %.3f ms; tails by the fraction %ld, the series %ld, Temme's "
+      "expansion %ld; %ld reversals of an ulp in flat tails\n",
+      cases, seed, watchdog.slowestMs(), paths[1], paths[2], paths[3], reversals);
 }
 
 }  // namespace

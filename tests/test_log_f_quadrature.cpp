@@ -1,4 +1,4 @@
-// The quadrature in ln F behind FDistribution: its stated costs, counted
+// The quadrature in ln F behind FDistribution's guard: its stated costs, counted
 // through the evaluation hook over the reference table; its panel plan against
 // one of four times shorter panels; and a quantile search that starts on the
 // far, flat side of the distribution.
@@ -30,10 +30,10 @@ TEST(LogFQuadrature, EvaluationsOverTheReferenceTableStayWithinTheStatedCosts) {
     std::function<void(const CountingFDistribution&, double)> call;
   };
   const Method methods[] = {
-      {"both tails", 260, 13500, [](const CountingFDistribution& f, double F) { f.both(F); }},
+      {"both tails", 260, 13500, [](const CountingFDistribution& f, double F) { f.quadratureBoth(F); }},
       {"pdf", 260, 12400, [](const CountingFDistribution& f, double F) { f.pdf(F); }},
-      {"quantile", 1600, 18900, [](const CountingFDistribution& f, double p) { f.quantile(p); }},
-      {"upperQuantile", 1600, 15000, [](const CountingFDistribution& f, double q) { f.upperQuantile(q); }},
+      {"quantile", 1600, 18900, [](const CountingFDistribution& f, double p) { f.quadratureQuantile(p); }},
+      {"upperQuantile", 1600, 15000, [](const CountingFDistribution& f, double q) { f.quadratureUpperQuantile(q); }},
   };
   for (const Method& m : methods) {
     SCOPED_TRACE(m.name);
@@ -97,16 +97,18 @@ TEST(LogFQuadrature, PanelPlanAgreesWithFourTimesShorterPanels) {
 }
 
 TEST(FDistributionQuantile, StartOnTheFarFlatSide) {
-  // With one tiny degree of freedom the closed-form start lands on the far
-  // side, where the tail's slope underflows to 0 and Newton's step is not
-  // finite; the search then steps back towards the target and still answers.
-  // The lower quantile of df1 = 5.2e-214 at 1e-66 lies below the smallest
-  // double (ln F near -1e216), and the upper one of df2 = 2.6e-189 at 2.1e-91
-  // far above the largest.
-  EXPECT_EQ(morvith::FDistribution(5.1895588242242558e-214, 3.1030405249791611).quantile(1.0661794304118633e-66), 0.0);
-  EXPECT_THROW(
-      morvith::FDistribution(5.4066846015116523, 2.6043350322648042e-189).upperQuantile(2.1431125556630564e-91),
-      morvith::QuantileOverflow);
+  // With one tiny degree of freedom the quadrature's closed-form start lands
+  // on the far side, where the tail's slope underflows to 0 and Newton's step
+  // is not finite; the search then steps back towards the target and still
+  // answers. The lower quantile of df1 = 5.2e-214 at 1e-66 lies below the
+  // smallest double (ln F near -1e216), and the upper one of df2 = 2.6e-189
+  // at 2.1e-91 far above the largest. The closed-form search answers alike.
+  const morvith::FDistribution lower(5.1895588242242558e-214, 3.1030405249791611);
+  const morvith::FDistribution upper(5.4066846015116523, 2.6043350322648042e-189);
+  EXPECT_EQ(lower.quadratureQuantile(1.0661794304118633e-66), 0.0);
+  EXPECT_EQ(lower.quantile(1.0661794304118633e-66), 0.0);
+  EXPECT_THROW(upper.quadratureUpperQuantile(2.1431125556630564e-91), morvith::QuantileOverflow);
+  EXPECT_THROW(upper.upperQuantile(2.1431125556630564e-91), morvith::QuantileOverflow);
 }
 
 }  // namespace

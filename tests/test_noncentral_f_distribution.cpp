@@ -145,11 +145,13 @@ TEST(NoncentralF, NoncentralityZeroIsTheCentralDistribution) {
       EXPECT_EQ(zero.cdf(F), central.cdf(F));
       EXPECT_EQ(zero.upperTail(F), central.upperTail(F));
       EXPECT_EQ(zero.pdf(F), central.pdf(F));
-      // A noncentrality of 1e-300 moves nothing a double can hold.
+      // A noncentrality of 1e-300 moves nothing a double can hold. The
+      // noncentral sums are carried in logarithms, so a tail comes back as
+      // e^(ln T), rounded to about eps |ln T| relative.
       for (auto [got, want] :
            {std::pair{tiny.cdf(F), central.cdf(F)}, std::pair{tiny.upperTail(F), central.upperTail(F)},
             std::pair{tiny.pdf(F), central.pdf(F)}}) {
-        EXPECT_NEAR(got, want, 1e-14 * want);
+        EXPECT_NEAR(got, want, (1e-14 + 2.2e-16 * std::fabs(std::log(std::fmax(want, 1e-320)))) * want);
       }
     }
     EXPECT_EQ(zero.quantile(0.3), central.quantile(0.3));
