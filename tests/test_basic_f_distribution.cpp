@@ -49,7 +49,9 @@ TEST(FDistribution, BothTailsAndTheDensityMatchTheReferenceTable) {
     for (auto [got, want, sensitivity, what] : {std::tuple{t.lower, r.P, r.sensitivityP, "lower tail"},
                                                 std::tuple{t.upper, r.Q, r.sensitivityQ, "upper tail"}}) {
       if (want >= 1e-300) {
-        expectRelative(got, want, tailTolerance(1e-13, sensitivity, r.F), what);
+        // What the method leaves, or what the input's last ulps move the
+        // tail by, whichever is larger.
+        expectRelative(got, want, std::fmax(2.5e-13, 3 * kEps * sensitivity), what);
       } else {
         EXPECT_LE(got, 1e-300) << what;
       }
@@ -93,12 +95,14 @@ TEST(FDistribution, LogDensityBeyondTheDoubles) {
 }
 
 TEST(FDistribution, QuantilesMatchTheReferenceTable) {
-  // Relative 1e-13, divided by |d ln T / d ln F| where the tail grows slowly
-  // with F (df2 = 0.001 near 1e300 grows by df2/2 per e-fold of F).
+  // Relative 2e-14, or 4 eps / |d ln T / d ln F| where the tail grows slowly
+  // with F (df2 = 0.001 near 1e300 grows by df2/2 per e-fold of F), since
+  // the tails' own last ulps move the root by that.
   for (const QuantileRow& r : kQuantileRows) {
     SCOPED_TRACE(name(r.df1, r.df2, r.p));
     const double got = morvith::FDistribution(r.df1, r.df2).quantile(r.p);
-    const double rel = r.df2 < 0.01 ? 1e-9 : 1e-12;
+    const double s = tailSensitivity(logFDensity(r.df1, r.df2, r.F), r.F, r.p <= 0.5 ? r.p : 1 - r.p);
+    const double rel = std::fmax(2e-14, 4 * kEps / s);
     EXPECT_NEAR(got, r.F, rel * r.F) << "relative " << (got - r.F) / r.F;
     if (r.shown) {
       EXPECT_EQ(fiveDecimals(got), r.shown);
@@ -107,14 +111,14 @@ TEST(FDistribution, QuantilesMatchTheReferenceTable) {
   for (const UpperQuantileRow& r : kUpperQuantileRows) {
     SCOPED_TRACE(name(r.df1, r.df2, r.q));
     const double got = morvith::FDistribution(r.df1, r.df2).upperQuantile(r.q);
-    EXPECT_NEAR(got, r.F, 1e-12 * r.F) << "relative " << (got - r.F) / r.F;
+    const double s = tailSensitivity(logFDensity(r.df1, r.df2, r.F), r.F, r.q <= 0.5 ? r.q : 1 - r.q);
+    EXPECT_NEAR(got, r.F, std::fmax(2e-14, 4 * kEps / s) * r.F) << "relative " << (got - r.F) / r.F;
   }
 }
 
 TEST(FDistribution, LogTailsMatchTheReferenceTableFarBelowTheDoubles) {
-  // 1e-12 absolute where the tail is at least 1e-300 (widened by the input's
-  // rounding, as for the tails themselves), 1e-14 relative of the logarithm
-  // below, down to e^-123768.
+  // 1e-14 max(1, |ln T|) down to e^-123768, or the tail's own 3 eps
+  // |d ln T / d ln F| where that is larger (the input's last ulps).
   for (const LogTailRow& r : kLogTailRows) {
     SCOPED_TRACE(name(r.df1, r.df2, r.F));
     const morvith::FDistribution f(r.df1, r.df2);
@@ -123,7 +127,8 @@ TEST(FDistribution, LogTailsMatchTheReferenceTableFarBelowTheDoubles) {
     EXPECT_EQ(t.upper, f.logUpperTail(r.F));
     for (auto [got, want, what] : {std::tuple{t.lower, r.lnP, "ln P"}, std::tuple{t.upper, r.lnQ, "ln Q"}}) {
       ASSERT_TRUE(std::isfinite(got)) << what;
-      const double tol = want >= std::log(1e-300) ? 1e-12 : 1e-14 * std::fabs(want);
+      const double s = std::exp(logFDensity(r.df1, r.df2, r.F) + std::log(r.F) - want);  // |d ln T / d ln F|
+      const double tol = std::fmax(1e-14 * std::fmax(1.0, std::fabs(want)), 3 * kEps * s);
       EXPECT_NEAR(got, want, tol) << what;
     }
   }
@@ -247,6 +252,53 @@ TEST(FDistribution, MeanAndVariance) {
 }  // namespace
 
 namespace {
+
+// The quadrature in ln F, kept as the closed forms' guard, is an independent
+// method: on a random spread over the whole range the two agree on the
+// smaller tail (wherever it is at least 1e-300) within the quadrature's own
+// error and the input's rounding in it, and on both quantiles (in the normal
+// doubles) within that error over the tail's sensitivity.
+TEST(FDistribution, TheQuadratureAgreesWithTheClosedForms) {
+  const long cases = fromEnvironment("FDIST_GUARD_CASES", 2000);
+  std::mt19937_64 rng(fromEnvironment("FDIST_GUARD_SEED", 25));
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  auto logUniform = [&](double lo, double hi) {
+    return std::exp(std::log(lo) + unit(rng) * (std::log(hi) - std::log(lo)));
+  };
+  auto df = [&] { return unit(rng) < 0.5 ? logUniform(1e-300, 1e10) : logUniform(1e-3, 1e10); };
+  double worstTail = 0, worstQuantile = 0;
+  for (long i = 0; i < cases; ++i) {
+    const double df1 = df(), df2 = df(), F = logUniform(1e-300, 1e300), target = logUniform(1e-300, 0.5);
+    SCOPED_TRACE(name(df1, df2, F) + " target " + std::to_string(target));
+    const morvith::FDistribution f(df1, df2);
+    const morvith::Tails closed = f.both(F), quadrature = f.quadratureBoth(F);
+    const bool lowerSmaller = quadrature.lower < quadrature.upper;
+    const double want = lowerSmaller ? quadrature.lower : quadrature.upper;
+    if (want >= 1e-300) {
+      const double got = lowerSmaller ? closed.lower : closed.upper;
+      const double s = tailSensitivity(logFDensity(df1, df2, F), F, want);
+      const double relative = std::fabs(got - want) / want;
+      worstTail = std::fmax(worstTail, relative);
+      ASSERT_LE(relative, tailTolerance(2e-13, s, F, 2) + 3 * kEps * s);
+    }
+    for (const bool upper : {false, true}) {
+      double closedF = 0, quadratureF = 0;
+      try {
+        closedF = upper ? f.upperQuantile(target) : f.quantile(target);
+        quadratureF = upper ? f.quadratureUpperQuantile(target) : f.quadratureQuantile(target);
+      } catch (const morvith::QuantileOverflow&) {
+        continue;
+      }
+      if (!(closedF >= std::numeric_limits<double>::min() && closedF < 1e300)) continue;
+      const double s = tailSensitivity(logFDensity(df1, df2, closedF), closedF, target);
+      const double relative = std::fabs(closedF - quadratureF) / closedF;
+      worstQuantile = std::fmax(worstQuantile, relative);
+      ASSERT_LE(relative, tailTolerance(2e-13, s, closedF, 2) / s + 4 * kEps) << (upper ? "upper" : "lower");
+    }
+  }
+  std::printf("%ld cases: the smaller tails differ by at most %.2e relative, the quantiles by %.2e\n", cases, worstTail,
+              worstQuantile);
+}
 
 // Each call is well below 10 µs in an optimised build, and a sanitised debug
 // build is some ten times slower; the quadrature, where it answers, takes up

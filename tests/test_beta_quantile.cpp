@@ -30,14 +30,6 @@ using morvith::detail::QuantileWork;
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-double maximum(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
-
 // The relative error of a computed quantile against the row's exact root:
 // (F - root)/root from the double part and the remainder. To first order it
 // is the forward error |ln(T(F)/target)| / |d ln T/d ln F| with T exact.

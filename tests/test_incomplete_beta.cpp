@@ -16,6 +16,7 @@
 #include "fdist/detail/incomplete_beta.h"
 #include "fdist/detail/log_gamma_difference.h"
 #include "reference/beta_reference.h"
+#include "test_support.h"
 
 namespace {
 
@@ -39,12 +40,6 @@ const char* pathName(BetaPath path) {
       return "temme";
   }
   return "?";
-}
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 // Errors per path, printed after the table's test: relative, and in units of

@@ -1,11 +1,13 @@
 // Helpers shared by the test suites.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 // A case's name in a failure message: its inputs to all 17 digits.
 inline std::string name(double df1, double df2, double x) {
@@ -18,6 +20,15 @@ inline std::string name(double df1, double df2, double lambda, double x) {
   std::snprintf(buf, sizeof buf, "df1 %.17g df2 %.17g lambda %.17g x %.17g", df1, df2, lambda, x);
   return buf;
 }
+
+// The median (the upper one of an even count) and the largest of some
+// counts or errors; 0 for none.
+inline double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+inline double maximum(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
 // A callable that counts its calls, for tests of evaluation counts.
 struct Counting {
