@@ -1,6 +1,7 @@
 // The F distribution's tails by quadrature in x = ln F, where the density is
-// smooth and log-concave for every degrees of freedom. FDistribution
-// (basic_f_distribution.h) is built on it; use that rather than this directly.
+// smooth and log-concave for every degrees of freedom: FDistribution's guard
+// (basic_f_distribution.h), the noncentral F's central log-density and the
+// prepared table's shape. Use those rather than this directly.
 #pragma once
 
 #include <algorithm>

@@ -2,8 +2,9 @@
 // noncentrality lambda >= 0) as a library object, for the power of F tests and
 // confidence limits of effect sizes: density, both tails and their logarithms,
 // both quantiles, mean, variance, the power at a level, and the noncentrality
-// that puts an observed F at a given tail. Built on the central quadrature in
-// ln F (log_f_quadrature.h); for lambda = 0 it is FDistribution.
+// that puts an observed F at a given tail. Built on the central tails in
+// closed form (detail/incomplete_beta.h) and the central log-density of the
+// quadrature in ln F (log_f_quadrature.h); for lambda = 0 it is FDistribution.
 #pragma once
 
 #include <algorithm>
@@ -45,8 +46,8 @@ namespace morvith {
 // differences t_j = P_j - P_(j+1) = Q_(j+1) - Q_j satisfy
 // t_(j+1) = t_j z (a+b+j)/(a+j+1), z = df1 F / (df1 F + df2), and (a+j) t_j is
 // the density of ln F_j, which the central quadrature holds as e^H / Z. One
-// central evaluation at an anchor j (both tails and H at ln F_j, F_j one
-// rounded product) gives P_j, Q_j and t_j; the tail is then summed outwards
+// central evaluation at an anchor j (both tails in closed form at F_j, one
+// rounded product, and H at ln F_j) gives P_j, Q_j and t_j; the tail is then summed outwards
 // from the anchor through ratio recurrences: by additions on the side where
 // its terms w_j T_j grow (upwards for the upper tail), by subtractions on the
 // other, where they fall, until the geometric bound on the rest is below
@@ -81,8 +82,10 @@ namespace morvith {
 //
 // Cost: every loop has a bound from its mathematics (written where it stands)
 // past which it raises Exception naming the call and its input, which no input
-// is known to reach. The work behind a tail: one central tail integral (at
-// most about 250 density evaluations) at the mode, one more where the sum is
+// is known to reach. The work behind a tail: one central tail in closed form
+// (a few continued-fraction pairs; where F_j leaves the doubles, a tail
+// integral of at most about 250 density evaluations) at the mode, one more
+// where the sum is
 // anchored again near its largest term (and one for each of at most eight
 // restarts, and one for j = 0 where a + b < 1), a peak search of at most 64
 // doublings and 120 ternary steps on closed-form estimates, and a walk of

@@ -1,7 +1,7 @@
 // The quantiles of the central F distribution in closed form: Newton-Halley
-// in ln F on the tails of incomplete_beta.h, with nothing to set up. For many
-// quantiles of the same degrees of freedom, PreparedFDistribution may be
-// faster; FDistribution's own search works by quadrature.
+// in ln F on the tails of incomplete_beta.h, with nothing to set up:
+// FDistribution's quantiles. For many quantiles of the same degrees of
+// freedom, PreparedFDistribution may be faster.
 #pragma once
 
 #include <algorithm>

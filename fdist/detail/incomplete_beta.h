@@ -1,8 +1,9 @@
 // Both tails of the central F distribution, and their logarithms, from the
 // regularised incomplete beta function in closed form: a continued fraction
 // and, where one half degree of freedom is below 1 and its tail above 1/2, a
-// power series; no quadrature and nothing to set up. For many calls with the
-// same degrees of freedom, PreparedFDistribution may be faster still.
+// power series; no quadrature and nothing to set up: FDistribution's tails.
+// For many calls with the same degrees of freedom, PreparedFDistribution may
+// be faster still.
 #pragma once
 
 #include <algorithm>
