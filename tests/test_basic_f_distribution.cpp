@@ -260,15 +260,11 @@ namespace {
 // doubles) within that error over the tail's sensitivity.
 TEST(FDistribution, TheQuadratureAgreesWithTheClosedForms) {
   const long cases = fromEnvironment("FDIST_GUARD_CASES", 2000);
-  std::mt19937_64 rng(fromEnvironment("FDIST_GUARD_SEED", 25));
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  auto logUniform = [&](double lo, double hi) {
-    return std::exp(std::log(lo) + unit(rng) * (std::log(hi) - std::log(lo)));
-  };
-  auto df = [&] { return unit(rng) < 0.5 ? logUniform(1e-300, 1e10) : logUniform(1e-3, 1e10); };
+  RandomInputs random(fromEnvironment("FDIST_GUARD_SEED", 25));
   double worstTail = 0, worstQuantile = 0;
   for (long i = 0; i < cases; ++i) {
-    const double df1 = df(), df2 = df(), F = logUniform(1e-300, 1e300), target = logUniform(1e-300, 0.5);
+    const double df1 = random.df(), df2 = random.df();
+    const double F = random.logUniform(1e-300, 1e300), target = random.logUniform(1e-300, 0.5);
     SCOPED_TRACE(name(df1, df2, F) + " target " + std::to_string(target));
     const morvith::FDistribution f(df1, df2);
     const morvith::Tails closed = f.both(F), quadrature = f.quadratureBoth(F);
@@ -308,19 +304,12 @@ constexpr double kSlowestCallMs = 100.0;
 TEST(FDistributionProperties, RandomInputsOverTheWholeRange) {
   const long cases = fromEnvironment("FDIST_PROPERTY_CASES", 3000);
   const auto seed = static_cast<unsigned long>(fromEnvironment("FDIST_PROPERTY_SEED", 20261220));
-  std::mt19937_64 rng(seed);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  auto logUniform = [&](double lo, double hi) {
-    return std::exp(std::log(lo) + unit(rng) * (std::log(hi) - std::log(lo)));
-  };
+  RandomInputs random(seed);
   CallWatchdog watchdog("F distribution properties", kSlowestCallMs, 60.0, cases >= 100000 ? cases / 20 : 0);
   long paths[4] = {}, reversals = 0, guarded = 0;
   for (long i = 0; i < cases; ++i) {
-    // Each df over the whole accepted range half the time, and else over
-    // 1e-3 to 1e10, where most quantiles are finite doubles to check.
-    auto df = [&] { return unit(rng) < 0.5 ? logUniform(1e-300, 1e10) : logUniform(1e-3, 1e10); };
-    const double df1 = df(), df2 = df();
-    const double F = logUniform(1e-300, 1e300), target = logUniform(1e-300, 0.5);
+    const double df1 = random.df(), df2 = random.df();
+    const double F = random.logUniform(1e-300, 1e300), target = random.logUniform(1e-300, 0.5);
     char where[160];
     std::snprintf(where, sizeof where, "case %ld: df1 %.17g df2 %.17g F %.17g target %.17g", i, df1, df2, F, target);
     SCOPED_TRACE(where);

@@ -70,16 +70,12 @@ TEST(LogFQuadrature, PanelPlanAgreesWithFourTimesShorterPanels) {
   // |d ln T / d ln F| |x| far out).
   // FDIST_PLAN_CASES=80000 runs the full comparison.
   const long cases = fromEnvironment("FDIST_PLAN_CASES", 2000);
-  std::mt19937_64 rng(fromEnvironment("FDIST_PLAN_SEED", 4));
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  auto logUniform = [&](double lo, double hi) {
-    return std::exp(std::log(lo) + unit(rng) * (std::log(hi) - std::log(lo)));
-  };
-  auto df = [&] { return unit(rng) < 0.5 ? logUniform(1e-300, 1e10) : logUniform(1e-3, 1e10); };
+  RandomInputs random(fromEnvironment("FDIST_PLAN_SEED", 4));
+  auto df = [&] { return random.df(); };
   double worst = 0.0;
   long beyondMethod = 0;
   for (long i = 0; i < cases; ++i) {
-    const double df1 = df(), df2 = df(), x = std::log(logUniform(1e-300, 1e300));
+    const double df1 = df(), df2 = df(), x = std::log(random.logUniform(1e-300, 1e300));
     const morvith::Tails plan = morvith::LogFQuadrature(df1, df2).tails(x);
     const morvith::Tails finer = morvith::LogFQuadrature(df1, df2, 0.25).tails(x);
     const double want = std::min(finer.lower, finer.upper);

@@ -98,15 +98,12 @@ TEST(NoncentralF, NoncentralityFinderMatchesTheReferenceTable) {
   // smaller of the two, to 1e-12 relative) within 30 steps: far from the
   // 200 after which the search raises "did not converge", which no input is
   // known to reach.
-  std::mt19937_64 rng(20261221);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  auto logUniform = [&](double lo, double hi) {
-    return std::exp(std::log(lo) + unit(rng) * (std::log(hi) - std::log(lo)));
-  };
+  RandomInputs random(20261221);
   for (int i = 0; i < 200; ++i) {
-    const double df1 = logUniform(0.5, 1e4), df2 = logUniform(0.5, 1e4), lambda = logUniform(1e-2, 1e4);
+    const double df1 = random.logUniform(0.5, 1e4), df2 = random.logUniform(0.5, 1e4),
+                 lambda = random.logUniform(1e-2, 1e4);
     const NoncentralFDistribution d(df1, df2, lambda);
-    const double F = std::min(d.mean(), 1e6) * logUniform(0.3, 3.0);
+    const double F = std::min(d.mean(), 1e6) * random.logUniform(0.3, 3.0);
     const double q = d.upperTail(F);
     if (q < 1e-300 || q == 1.0) continue;
     SCOPED_TRACE(name(df1, df2, lambda, F));
@@ -320,20 +317,16 @@ TEST(NoncentralFProperties, RandomInputsOverTheWholeRange) {
   // (1,000 by default), FDIST_PROPERTY_SEED to move them.
   const long cases = fromEnvironment("FDIST_PROPERTY_CASES", 3000) / 3;
   const auto seed = static_cast<unsigned long>(fromEnvironment("FDIST_PROPERTY_SEED", 20261220));
-  std::mt19937_64 rng(seed);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  auto logUniform = [&](double lo, double hi) {
-    return std::exp(std::log(lo) + unit(rng) * (std::log(hi) - std::log(lo)));
-  };
-  auto df = [&] { return unit(rng) < 0.5 ? logUniform(1e-300, 1e10) : logUniform(1e-2, 1e10); };
+  RandomInputs random(seed);
+  auto df = [&] { return random.df(1e-2); };
   CallWatchdog watchdog("noncentral F properties", 100.0, 60.0, cases >= 100000 ? cases / 20 : 0);
   long failures = 0;
   for (long i = 0; i < cases && failures < 20; ++i) {
     const double df1 = df(), df2 = df();
-    const double lambda = unit(rng) < 0.05 ? 0.0 : logUniform(1e-3, 1e8);
-    const double F =
-        unit(rng) < 0.5 ? logUniform(1e-300, 1e300) : std::min(logUniform(1e-3, 1e3) * (df1 + lambda) / df1, 1e300);
-    const double target = logUniform(1e-300, 0.5);
+    const double lambda = random.unit() < 0.05 ? 0.0 : random.logUniform(1e-3, 1e8);
+    const double F = random.unit() < 0.5 ? random.logUniform(1e-300, 1e300)
+                                         : std::min(random.logUniform(1e-3, 1e3) * (df1 + lambda) / df1, 1e300);
+    const double target = random.logUniform(1e-300, 0.5);
     char where[220];
     std::snprintf(where, sizeof where, "case %ld: df1 %.17g df2 %.17g lambda %.17g F %.17g target %.17g", i, df1, df2,
                   lambda, F, target);

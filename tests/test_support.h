@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,22 @@ inline double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 inline double maximum(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
+// Random inputs for the harnesses: uniform on [0, 1), log-uniform on
+// [lo, hi], and degrees of freedom over the whole accepted range half the time
+// (from 1e-300) and else from nearLow to 1e10, where most quantiles are
+// finite doubles to check.
+class RandomInputs {
+ public:
+  explicit RandomInputs(unsigned long seed) : rng_(seed) {}
+  double unit() { return unit_(rng_); }
+  double logUniform(double lo, double hi) { return std::exp(std::log(lo) + unit() * (std::log(hi) - std::log(lo))); }
+  double df(double nearLow = 1e-3) { return unit() < 0.5 ? logUniform(1e-300, 1e10) : logUniform(nearLow, 1e10); }
+
+ private:
+  std::mt19937_64 rng_;
+  std::uniform_real_distribution<double> unit_{0.0, 1.0};
+};
 
 // A callable that counts its calls, for tests of evaluation counts.
 struct Counting {
