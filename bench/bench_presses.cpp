@@ -73,8 +73,13 @@ std::vector<Point> tailPoints() {
   std::vector<Point> points;
   for (const CdfRow& r : kCdfRows) points.push_back({r.df1, r.df2, r.F});
   addSpread(points, {0.05, 0.5, 1.0, 2.0, 10.0, 1e4, 1e30});
-  // the slowest inputs found on wide random grids
+  // the slowest inputs of the quadrature in ln F (FDistribution's method
+  // before the closed forms) found on wide random grids
   for (Point p : {Point{0.001, 1, 2.5e-242}, Point{3.16e8, 2, 1.6e-52}, Point{1.5, 1e9, 7.31}}) points.push_back(p);
+  // and the slowest of the closed forms' among bench_single_call's random calls
+  for (Point p : {Point{190406.59501222995, 0.0068349424538134314, 0.0033414078968451743},
+                  Point{0.043364500325426172, 6999212.6959085371, 49.313630265405777}})
+    points.push_back(p);
   return points;
 }
 
@@ -83,6 +88,10 @@ std::vector<Point> quantilePoints() {
   for (const QuantileRow& r : kQuantileRows) points.push_back({r.df1, r.df2, r.p});
   addSpread(points, {1e-100, 1e-10, 0.01, 0.5, 0.95, 0.999});
   for (Point p : {Point{1e5, 1, 4e-54}, Point{1e10, 1e10, 1.26e-259}}) points.push_back(p);
+  // the slowest of the closed forms' lower quantiles among bench_single_call's random calls
+  for (Point p : {Point{7103623241.6188364, 0.0012555498036620786, 0.00010388798396614113},
+                  Point{10558967.694741292, 0.12137964551799615, 0.01211128119392995}})
+    points.push_back(p);
   return points;
 }
 
