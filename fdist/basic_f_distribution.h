@@ -223,12 +223,14 @@ class BasicFDistribution {
     return F;
   }
 
+  // The message is built only for a value outside the range, since a call
+  // that constructs its distribution pays for the check every time.
   static double checked(double df, const char* name) {
+    if (df > 0.0 && df >= kMinDegreesOfFreedom && df <= kMaxDegreesOfFreedom) return df;
     const std::string n(name);
     if (!(df > 0.0)) throw Exception(n + " should be positive.");
     if (df < kMinDegreesOfFreedom) throw Exception(n + " < 1e-300: degrees of freedom below 1e-300 are not supported.");
-    if (df > kMaxDegreesOfFreedom) throw Exception(n + " > 1e10: degrees of freedom above 1e10 are not supported.");
-    return df;
+    throw Exception(n + " > 1e10: degrees of freedom above 1e10 are not supported.");
   }
 
   // The x = ln F at which the lower (upper = false) or upper tail equals

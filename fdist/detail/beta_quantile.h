@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "fdist/detail/incomplete_beta.h"
 #include "fdist/detail/limits.h"
@@ -61,10 +62,12 @@ struct Shape {
   double a, b, w;
   double lnA, lnB;
   double lnWOverA, lnWOverB;
-  double logDensityConstant;  // ln N - g(a) - g(b) + g(w), N = ab/w
+  double lnN;                 // N = ab/w
+  beta::GammaTerms gamma;     // g(a), g(b), g(w)
+  double logDensityConstant;  // ln N - g(a) - g(b) + g(w)
 };
 
-inline Shape shapeOf(double df1, double df2) {
+inline Shape shapeOf(double df1, double df2, const beta::GammaTerms& gamma) {
   Shape s{};
   s.a = 0.5 * df1;
   s.b = 0.5 * df2;
@@ -76,7 +79,9 @@ inline Shape shapeOf(double df1, double df2) {
   s.lnWOverB = s.a <= s.b ? std::log1p(s.a / s.b) : std::log(s.w) - s.lnB;
   // ln N = ln a + ln b - ln w = ln a - ln(w/b), which never underflows.
   const double lnN = s.lnA - s.lnWOverB;
-  s.logDensityConstant = lnN - beta::gammaScaledLog(s.a) - beta::gammaScaledLog(s.b) + beta::gammaScaledLog(s.w);
+  s.lnN = lnN;
+  s.gamma = gamma;
+  s.logDensityConstant = lnN - s.gamma.a - s.gamma.b + s.gamma.w;
   return s;
 }
 
@@ -200,7 +205,14 @@ inline double betaQuantile(double df1, double df2, double target, bool upper, Qu
   }
   const double sigma = upper ? -1.0 : 1.0;  // the sign of d ln T/d ln F
   const double lnTarget = std::log(target);
-  const Shape shape = shapeOf(df1, df2);
+  // g(a), g(b), g(w) serve every tail of the search; the logarithms of the
+  // shape only the tail model and the density's slope off the fraction's path.
+  const beta::GammaTerms gamma = beta::gammaTermsOf(0.5 * df1, 0.5 * df2);
+  std::optional<Shape> shapeOnce;
+  const auto shape = [&]() -> const Shape& {
+    if (!shapeOnce) shapeOnce = shapeOf(df1, df2, gamma);
+    return *shapeOnce;
+  };
 
   // Paulson's start (its z is the lower tail's normal quantile).
   const double z = upper ? normalUpperQuantile(target) : -normalUpperQuantile(target);
@@ -217,8 +229,8 @@ inline double betaQuantile(double df1, double df2, double target, bool upper, Qu
     work.start = QuantileStart::tailModel;
     double lnF = std::log(F), lo = kLogSmallest, hi = kLogLargestQuantile;
     for (int i = 0; i < kModelSteps; ++i) {
-      const Density d = densityAt(shape, F);
-      const double c = (shape.a + d.D) * (shape.b - d.D) / shape.w;
+      const Density d = densityAt(shape(), F);
+      const double c = (shape().a + d.D) * (shape().b - d.D) / shape().w;
       const double r = 0.5 * (std::fabs(d.D) + std::sqrt(d.D * d.D + 8 * std::max(c, 0.0) / std::numbers::pi));
       if (!(r > 0) || !std::isfinite(r) || !std::isfinite(d.log)) break;
       const double g = d.log - std::log(r) - lnTarget;
@@ -246,7 +258,7 @@ inline double betaQuantile(double df1, double df2, double target, bool upper, Qu
       return F;
     }
     BetaWork tailWork;
-    const beta::TailsAndLogs tl = beta::evaluate(df1, df2, F, tailWork);
+    const beta::TailsAndLogs tl = beta::evaluate(df1, df2, F, tailWork, &gamma);
     ++work.tailEvaluations;
     work.lastTailPath = tailWork.path;
     const double T = upper ? tl.tails.upper : tl.tails.lower;
@@ -257,8 +269,12 @@ inline double betaQuantile(double df1, double df2, double target, bool upper, Qu
       return F;
     }
     const double lnF = std::log(F);
-    const Density d = densityAt(shape, F);
-    const double r = std::exp(d.log - lnT);
+    // The slope from the tails' own evaluation: density / T, the density
+    // p K times the direct tail on the fraction's path, else N e^E.
+    const double directT = tl.directIsLower ? tl.tails.lower : tl.tails.upper;
+    const double r = tl.densityOverDirect > 0 && directT >= DBL_MIN && T >= DBL_MIN
+                         ? tl.densityOverDirect * (directT / T)
+                         : std::exp(shape().lnN + tl.eHi + tl.eLo - lnT);
     double step = 0;
     bool halley = false;
     if (lnT == 0 || !(r > 0) || !std::isfinite(r)) {
@@ -267,7 +283,7 @@ inline double betaQuantile(double df1, double df2, double target, bool upper, Qu
       ++work.flatSteps;
     } else {
       const double newton = g / (sigma * r);
-      const double curvature = upper ? r * (d.D - r) : -r * (d.D + r);
+      const double curvature = upper ? r * (tl.D - r) : -r * (tl.D + r);
       const double factor = 1 / (1 - g * curvature / (2 * r * r));
       halley = factor > 0.5 && factor < 2;
       step = halley ? newton * factor : newton;

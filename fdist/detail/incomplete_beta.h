@@ -109,6 +109,16 @@ inline double gammaScaledLog(double s) {
   return 0.5 * std::log(2.0 * std::numbers::pi * s) + r * series;
 }
 
+// g(a), g(b) and g(a + b) of one pair of half degrees of freedom: the
+// constant part of the prefactor's exponent, computed once where many tails
+// of the same pair share it (a quantile search).
+struct GammaTerms {
+  double a, b, w;
+};
+inline GammaTerms gammaTermsOf(double a, double b) {
+  return {gammaScaledLog(a), gammaScaledLog(b), gammaScaledLog(a + b)};
+}
+
 // The continued fraction's value K and its work.
 struct Fraction {
   double value = 1;
@@ -200,13 +210,25 @@ inline Series smallPSeries(double p, double q, double u, LogSplit lnU, bool useL
   return {lnI.value(), terms};
 }
 
-// Both tails and their logarithms, as betaTails and betaLogTails return them.
+// Both tails and their logarithms, as betaTails and betaLogTails return them,
+// and what a quantile search needs of the same evaluation: the prefactor's
+// exponent E = eHi + eLo, which with ln N (N = ab/w) is the logarithm of the
+// density of ln F, and D = ab(F - 1)/(aF + b), the negated slope of that
+// logarithm (both 0 at the edges). On the continued fraction's path the
+// density is also p K times the direct tail: densityOverDirect = p K there
+// (0 on the other paths), with the direct tail the lower one if directIsLower.
 struct TailsAndLogs {
   Tails tails;
   LogTails logs;
+  double eHi = 0, eLo = 0, D = 0;
+  double densityOverDirect = 0;
+  bool directIsLower = true;
 };
 
-inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work) {
+// gamma, where given, holds gammaTermsOf(df1/2, df2/2). Without withLogs the
+// logarithms are left 0 (the tails alone save two or three logarithms).
+inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work, const GammaTerms* gamma = nullptr,
+                             bool withLogs = true) {
   constexpr double inf = std::numeric_limits<double>::infinity();
   work = BetaWork{};
   if (std::isnan(F) || std::isnan(df1) || std::isnan(df2)) {
@@ -295,19 +317,23 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work) {
   }
   // E = H - g(p) - g(q) + g(w), the same on both sides.
   CompensatedSum E = H;
-  E.add(-gammaScaledLog(a));
-  E.add(-gammaScaledLog(b));
-  E.add(gammaScaledLog(w));
+  const GammaTerms g = gamma ? *gamma : gammaTermsOf(a, b);
+  E.add(-g.a);
+  E.add(-g.b);
+  E.add(g.w);
   const double eHi = E.value();
   const double eLo = E.lo - (eHi - E.hi);
 
   TailsAndLogs r;
+  r.eHi = eHi;
+  r.eLo = eLo;
+  r.D = lowerSide ? -lambda : lambda;
   // Near the mean of large N, where the fraction would take 7 N^(1/3) pairs.
   const double N = p / w * q;
   if (!extreme && N > 100 && lambda * lambda < 16 * N) {
     work.path = BetaPath::temme;
     r.tails = temmeTails(a, b, std::min(H.value(), 0.0), eHi, eLo, F > 1);
-    r.logs = {std::log(r.tails.lower), std::log(r.tails.upper)};
+    if (withLogs) r.logs = {std::log(r.tails.lower), std::log(r.tails.upper)};
     return r;
   }
 
@@ -323,11 +349,6 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work) {
   int eq = 0, ew = 0;
   const double mq = std::frexp(q, &eq), mw = std::frexp(w, &ew);
   const double direct = std::ldexp(mq / mw * std::exp(eHi) * (1 + eLo) / K.value, eq - ew);
-  const LogSplit lnQOverW = LogSplit{static_cast<double>(eq - ew), std::log(mq / mw)};
-  CompensatedSum lnDirect;
-  lnDirect.addLog(1.0, lnQOverW);
-  lnDirect.add(eHi);
-  lnDirect.add(eLo - std::log(K.value));
 
   double& directTail = lowerSide ? r.tails.lower : r.tails.upper;
   double& otherTail = lowerSide ? r.tails.upper : r.tails.lower;
@@ -339,15 +360,26 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work) {
     work.seriesTerms = s.terms;
     directTail = std::exp(s.logValue);
     otherTail = -std::expm1(s.logValue);
-    directLog = s.logValue;
-    otherLog = std::log(otherTail);
+    if (withLogs) {
+      directLog = s.logValue;
+      otherLog = std::log(otherTail);
+    }
     return r;
   }
+  r.densityOverDirect = p * K.value;
+  r.directIsLower = lowerSide;
   work.farComplement = direct > 0.98;
   directTail = direct;
   otherTail = 1 - direct;
-  directLog = lnDirect.value();
-  otherLog = std::log1p(-direct);
+  if (withLogs) {
+    const LogSplit lnQOverW = LogSplit{static_cast<double>(eq - ew), std::log(mq / mw)};
+    CompensatedSum lnDirect;
+    lnDirect.addLog(1.0, lnQOverW);
+    lnDirect.add(eHi);
+    lnDirect.add(eLo - std::log(K.value));
+    directLog = lnDirect.value();
+    otherLog = std::log1p(-direct);
+  }
   return r;
 }
 
@@ -378,7 +410,7 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work) {
 // path taken and the counts; work.converged is false if the fraction reached
 // its 400 pairs, and the tails are then the last value.
 inline Tails betaTails(double df1, double df2, double F, BetaWork& work) {
-  return beta::evaluate(df1, df2, F, work).tails;
+  return beta::evaluate(df1, df2, F, work, nullptr, false).tails;
 }
 inline Tails betaTails(double df1, double df2, double F) {
   BetaWork work;
