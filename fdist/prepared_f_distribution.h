@@ -74,7 +74,7 @@ struct PreparedTableLimits {
 // and one polynomial of degree 16, a quantile that and a few Newton steps on
 // the panel; none of the inputs with tails down to 1e-300 is left to
 // FDistribution at the 23 pairs of a spread of 144 with a df of 0.01; the
-// setup, some 50 to 120 single FDistribution calls, is 22 to 38 panels and 28
+// setup, the cost of some hundreds of single FDistribution calls, is 22 to 38 panels and 28
 // to 51 collocations over that spread (at most 67 panels over random pairs
 // from 1e-300 to 1e10). The README gives the measured times. Storage: the table is heap memory owned by the object,
 // 320 bytes a panel (7 to 13 KB); copying copies it, moving moves it. A const
@@ -179,9 +179,9 @@ class PreparedFDistribution {
   std::size_t tableBytes() const { return panels() * sizeof(Panel); }
   long collocations() const { return collocations_; }
 
-  // Whether a call at this input is left to FDistribution (its quadrature,
-  // tens of single calls' cost) rather than answered from the table or the
-  // closed forms: true only for F > 0 in the cases the class comment lists
+  // Whether a call at this input is left to FDistribution (its closed forms,
+  // a single call's cost, several times a table lookup's) rather than
+  // answered from the table or the table's own closed forms: true only for F > 0 in the cases the class comment lists
   // (chiefly tails below 1e-300), and for the targets of such tails.
   bool tailFallsBack(double F) const {
     bool upper;

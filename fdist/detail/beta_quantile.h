@@ -183,11 +183,11 @@ inline double fromLog(double lnF) {
 // r >= 0.5, and 8.7 eps / min(1, r) everywhere (median 1.4e-16); where r is
 // small (tiny df, r down to 5.6e-4) the tails' own rounding of an ulp or two
 // moves F by that over r, up to 1.5e-13 on the rows.
-// Cost: tail evaluations, each about 0.2 us; 2 at the median and 8 at most
-// over 1,211 reference rows; 2 at the median and 17 at most over 3,000,000
-// random quantiles across the whole range (three seeds of the property run);
-// the model's steps cost a few logarithms each. About 1 us
-// per quantile at the median (bench_single_call, g++ -O2, a loaded machine).
+// Cost: tail evaluations (each as betaTails, with the logarithms); 2 at the
+// median and 8 at most over 1,211 reference rows; 2 at the median and 16 at
+// most over 3,000,000 random quantiles across the whole range (three seeds of
+// the property run); the model's steps cost a few logarithms each. The
+// README gives the measured times (bench_single_call).
 // Returns NaN for a NaN target; for the lower tail 0 at target <= 0 and +inf at
 // >= 1, for the upper the reverse (quantileAtEdge). Iterates stay in
 // [4.9e-324, DBL_MAX/2]: a second step below returns 0, a second step above
