@@ -208,6 +208,7 @@ inline double betaQuantile(double df1, double df2, double target, bool upper, Qu
   // g(a), g(b), g(w) serve every tail of the search; the logarithms of the
   // shape only the tail model and the density's slope off the fraction's path.
   const beta::GammaTerms gamma = beta::gammaTermsOf(0.5 * df1, 0.5 * df2);
+  beta::SeriesDifferences series;
   std::optional<Shape> shapeOnce;
   const auto shape = [&]() -> const Shape& {
     if (!shapeOnce) shapeOnce = shapeOf(df1, df2, gamma);
@@ -258,7 +259,7 @@ inline double betaQuantile(double df1, double df2, double target, bool upper, Qu
       return F;
     }
     BetaWork tailWork;
-    const beta::TailsAndLogs tl = beta::evaluate(df1, df2, F, tailWork, &gamma);
+    const beta::TailsAndLogs tl = beta::evaluate(df1, df2, F, tailWork, &gamma, true, &series);
     ++work.tailEvaluations;
     work.lastTailPath = tailWork.path;
     const double T = upper ? tl.tails.upper : tl.tails.lower;

@@ -184,7 +184,13 @@ struct Series {
   double logValue = 0;
   int terms = 0;
 };
-inline Series smallPSeries(double p, double q, double u, LogSplit lnU, bool useLnU) {
+// Delta(q, p) and Delta(1, p) of the last series, kept by a caller that
+// evaluates many tails of one pair (a quantile search), keyed by (p, q).
+struct SeriesDifferences {
+  double p = 0, q = 0;
+  LogGammaDifference dq{}, d1{};
+};
+inline Series smallPSeries(double p, double q, double u, LogSplit lnU, bool useLnU, SeriesDifferences* kept = nullptr) {
   double S = 0, c = 1;
   int terms = 0;
   for (int n = 1; n <= 2000; ++n) {
@@ -194,8 +200,12 @@ inline Series smallPSeries(double p, double q, double u, LogSplit lnU, bool useL
     terms = n;
     if (term == 0 || std::fabs(term) <= 1e-17 * std::fabs(S)) break;
   }
-  const LogGammaDifference dq = logGammaDifference(q, p);
-  const LogGammaDifference d1 = logGammaDifference(1.0, p);
+  SeriesDifferences local;
+  SeriesDifferences& differences = kept ? *kept : local;
+  if (differences.p != p || differences.q != q)
+    differences = {p, q, logGammaDifference(q, p), logGammaDifference(1.0, p)};
+  const LogGammaDifference& dq = differences.dq;
+  const LogGammaDifference& d1 = differences.d1;
   CompensatedSum lnI;
   const double ratio = dq.shiftedArgument / d1.shiftedArgument;
   if (useLnU) {
@@ -225,10 +235,11 @@ struct TailsAndLogs {
   bool directIsLower = true;
 };
 
-// gamma, where given, holds gammaTermsOf(df1/2, df2/2). Without withLogs the
+// gamma, where given, holds gammaTermsOf(df1/2, df2/2), and series keeps the
+// small-p series' log-gamma differences between calls. Without withLogs the
 // logarithms are left 0 (the tails alone save two or three logarithms).
 inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work, const GammaTerms* gamma = nullptr,
-                             bool withLogs = true) {
+                             bool withLogs = true, SeriesDifferences* series = nullptr) {
   constexpr double inf = std::numeric_limits<double>::infinity();
   work = BetaWork{};
   if (std::isnan(F) || std::isnan(df1) || std::isnan(df2)) {
@@ -355,7 +366,7 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work, c
   double& directLog = lowerSide ? r.logs.lower : r.logs.upper;
   double& otherLog = lowerSide ? r.logs.upper : r.logs.lower;
   if (p < 1 && direct > 0.5) {
-    const Series s = smallPSeries(p, q, u, lowerSide ? lnX : lnY, extreme);
+    const Series s = smallPSeries(p, q, u, lowerSide ? lnX : lnY, extreme, series);
     work.path = BetaPath::series;
     work.seriesTerms = s.terms;
     directTail = std::exp(s.logValue);
