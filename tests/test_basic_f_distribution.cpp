@@ -256,8 +256,9 @@ namespace {
 // The quadrature in ln F, kept as the closed forms' guard, is an independent
 // method: on a random spread over the whole range the two agree on the
 // smaller tail (wherever it is at least 1e-300) within the quadrature's own
-// error and the input's rounding in it, and on both quantiles (in the normal
-// doubles) within that error over the tail's sensitivity.
+// error and the input's rounding in it, on both quantiles (in the normal
+// doubles) within that error over the tail's sensitivity, and on which roots
+// lie beyond the doubles (0, or QuantileOverflow).
 TEST(FDistribution, TheQuadratureAgreesWithTheClosedForms) {
   const long cases = fromEnvironment("FDIST_GUARD_CASES", 2000);
   RandomInputs random(fromEnvironment("FDIST_GUARD_SEED", 25));
@@ -278,13 +279,20 @@ TEST(FDistribution, TheQuadratureAgreesWithTheClosedForms) {
       ASSERT_LE(relative, tailTolerance(2e-13, s, F, 2) + 3 * kEps * s);
     }
     for (const bool upper : {false, true}) {
-      double closedF = 0, quadratureF = 0;
-      try {
-        closedF = upper ? f.upperQuantile(target) : f.quantile(target);
-        quadratureF = upper ? f.quadratureUpperQuantile(target) : f.quadratureQuantile(target);
-      } catch (const morvith::QuantileOverflow&) {
-        continue;
-      }
+      // A root beyond the doubles is one for both: 0, or QuantileOverflow.
+      const auto solve = [&](bool byQuadrature) {
+        try {
+          if (byQuadrature) return upper ? f.quadratureUpperQuantile(target) : f.quadratureQuantile(target);
+          return upper ? f.upperQuantile(target) : f.quantile(target);
+        } catch (const morvith::QuantileOverflow&) {
+          return kInf;
+        }
+      };
+      const double closedF = solve(false), quadratureF = solve(true);
+      ASSERT_EQ(closedF == kInf, quadratureF == kInf)
+          << (upper ? "upper" : "lower") << ": " << closedF << " against " << quadratureF;
+      ASSERT_EQ(closedF == 0, quadratureF == 0)
+          << (upper ? "upper" : "lower") << ": " << closedF << " against " << quadratureF;
       if (!(closedF >= std::numeric_limits<double>::min() && closedF < 1e300)) continue;
       const double s = tailSensitivity(logFDensity(df1, df2, closedF), closedF, target);
       const double relative = std::fabs(closedF - quadratureF) / closedF;
@@ -352,7 +360,15 @@ TEST(FDistributionProperties, RandomInputsOverTheWholeRange) {
         ASSERT_TRUE(upper ? atCap > target : atCap < target) << "at the cap " << atCap;
         continue;
       }
-      if (!(q >= std::numeric_limits<double>::min() && q < 8.9e307)) continue;  // beyond normal doubles
+      if (q == 0.0) {
+        // Then the tail at the smallest double is already beyond the target.
+        const double smallest = std::numeric_limits<double>::denorm_min();
+        const double atSmallest = upper ? f.upperTail(smallest) : f.cdf(smallest);
+        ASSERT_TRUE(upper ? atSmallest <= target * (1 + 1e-12) : atSmallest >= target * (1 - 1e-12))
+            << (upper ? "upper" : "lower") << " quantile 0, tail at the smallest double " << atSmallest;
+        continue;
+      }
+      if (!(q >= std::numeric_limits<double>::min() && q < 8.9e307)) continue;  // subnormal
       const morvith::Tails back = f.both(q);
       const double got = upper ? back.upper : back.lower;
       const double tolerance = 1e-12 + 4 * kEps * tailSensitivity(logFDensity(df1, df2, q), q, got);
