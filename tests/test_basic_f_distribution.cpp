@@ -258,7 +258,7 @@ namespace {
 // smaller tail (wherever it is at least 1e-300) within the quadrature's own
 // error and the input's rounding in it, on both quantiles (in the normal
 // doubles) within that error over the tail's sensitivity, and on which roots
-// lie beyond the doubles (0, or QuantileOverflow).
+// lie beyond the doubles (QuantileOverflow, or 0 against at most a subnormal).
 TEST(FDistribution, TheQuadratureAgreesWithTheClosedForms) {
   const long cases = fromEnvironment("FDIST_GUARD_CASES", 2000);
   RandomInputs random(fromEnvironment("FDIST_GUARD_SEED", 25));
@@ -291,8 +291,12 @@ TEST(FDistribution, TheQuadratureAgreesWithTheClosedForms) {
       const double closedF = solve(false), quadratureF = solve(true);
       ASSERT_EQ(closedF == kInf, quadratureF == kInf)
           << (upper ? "upper" : "lower") << ": " << closedF << " against " << quadratureF;
-      ASSERT_EQ(closedF == 0, quadratureF == 0)
-          << (upper ? "upper" : "lower") << ": " << closedF << " against " << quadratureF;
+      if (closedF == 0 || quadratureF == 0) {
+        // A root at the subnormal end: the other answer is there too.
+        ASSERT_LT(std::fmax(closedF, quadratureF), std::numeric_limits<double>::min())
+            << (upper ? "upper" : "lower") << ": " << closedF << " against " << quadratureF;
+        continue;
+      }
       if (!(closedF >= std::numeric_limits<double>::min() && closedF < 1e300)) continue;
       const double s = tailSensitivity(logFDensity(df1, df2, closedF), closedF, target);
       const double relative = std::fabs(closedF - quadratureF) / closedF;

@@ -97,7 +97,7 @@ TEST(BetaQuantile, WorkOverTheReferenceRows) {
               newton, flat, model, starts[QuantileStart::paulson], starts[QuantileStart::centre],
               starts[QuantileStart::tailModel]);
   EXPECT_LE(median(inside), 2.0);
-  EXPECT_LE(maximum(evaluations), 8.0);
+  EXPECT_LE(maximum(evaluations), 6.0);
 }
 
 // Targets settle the answer outside (0, 1); above 1/2 the search runs on the

@@ -91,9 +91,9 @@ TEST(ClosedFormWork, QuantilesOverTheReferenceTables) {
   EXPECT_EQ(guarded, 0);
   EXPECT_EQ(capped, 0);
   EXPECT_LE(median(evaluations), 2.0);
-  EXPECT_LE(maximum(evaluations), 8.0);
-  expectTotalNear(total, 2627, "tail evaluations");
-  expectTotalNear(halley, 2065, "Halley steps");
+  EXPECT_LE(maximum(evaluations), 6.0);
+  expectTotalNear(total, 2614, "tail evaluations");
+  expectTotalNear(halley, 2059, "Halley steps");
 }
 
 }  // namespace

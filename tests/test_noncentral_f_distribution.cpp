@@ -357,7 +357,11 @@ TEST(NoncentralFProperties, RandomInputsOverTheWholeRange) {
       // 1e-300 only on its own degrees of freedom.
       const double shift = std::log1p((0.5 * lambda + 1.0) / (0.5 * df1));
       const double logSize = std::fmax(std::fabs(std::fmin(l.lower, l.upper)), 1.0);
-      const double slack = 1e-13 + 1e-15 * (shift + std::fmin(logSize, 800.0));
+      // Far outside the reference table (df2 below 1e-170, tails below
+      // 1e-200) a tail moves by up to 1e-11 where the index of its second
+      // anchor steps with F, as the class comment states.
+      const bool farOutside = df2 < 1e-170 && std::fmin(l.lower, l.upper) < std::log(1e-200);
+      const double slack = 1e-13 + 1e-15 * (shift + std::fmin(logSize, 800.0)) + (farOutside ? 1e-11 : 0.0);
       EXPECT_LE(t.lower, t2.lower * (1 + slack));
       EXPECT_GE(t.upper * (1 + slack), t2.upper);
       EXPECT_LE(t.upper, tMore.upper * (1 + 1e-12) + 1e-300);  // more noncentrality, a larger upper tail

@@ -184,7 +184,7 @@ inline double fromLog(double lnF) {
 // small (tiny df, r down to 5.6e-4) the tails' own rounding of an ulp or two
 // moves F by that over r, up to 1.5e-13 on the rows.
 // Cost: tail evaluations (each as betaTails, with the logarithms); 2 at the
-// median and 8 at most over 1,211 reference rows; 2 at the median and 16 at
+// median and 6 at most over 1,211 reference rows; 2 at the median and 15 at
 // most over 3,000,000 random quantiles across the whole range (three seeds of
 // the property run); the model's steps cost a few logarithms each. The
 // README gives the measured times (bench_single_call).
@@ -287,7 +287,12 @@ inline double betaQuantile(double df1, double df2, double target, bool upper, Qu
       const double curvature = upper ? r * (tl.D - r) : -r * (tl.D + r);
       const double factor = 1 / (1 - g * curvature / (2 * r * r));
       halley = factor > 0.5 && factor < 2;
-      step = halley ? newton * factor : newton;
+      // Where Halley would take more than twice Newton's step on the far side
+      // (ln T falling ever faster away from the root, as for a tiny half degree
+      // of freedom against a large one), twice Newton's step is taken: Newton's
+      // tangent of the concave ln T falls short there, and moves by about 1 in
+      // ln F a step.
+      step = halley ? newton * factor : (factor >= 2 && g < 0 ? 2 * newton : newton);
       ++(halley ? work.halleySteps : work.newtonSteps);
     }
     step = std::clamp(step, -kMaxStep, kMaxStep);
