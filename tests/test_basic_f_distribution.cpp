@@ -313,15 +313,18 @@ TEST(FDistribution, TheQuadratureAgreesWithTheClosedForms) {
 // to about 50 µs. The bound only catches runaway work.
 constexpr double kSlowestCallMs = 100.0;
 
-TEST(FDistributionProperties, RandomInputsOverTheWholeRange) {
-  const long cases = fromEnvironment("FDIST_PROPERTY_CASES", 3000);
-  const auto seed = static_cast<unsigned long>(fromEnvironment("FDIST_PROPERTY_SEED", 20261220));
+// The property harness over one range of F and targets: df1 and df2 over
+// the whole accepted range (RandomInputs::df), then F and the target from
+// the draws given. Every comparison with a target is made in logarithms, so
+// that it holds for subnormal targets too.
+void expectPropertiesOver(const char* title, long cases, unsigned long seed, double (*drawF)(RandomInputs&),
+                          double (*drawTarget)(RandomInputs&)) {
   RandomInputs random(seed);
-  CallWatchdog watchdog("F distribution properties", kSlowestCallMs, 60.0, cases >= 100000 ? cases / 20 : 0);
+  CallWatchdog watchdog(title, kSlowestCallMs, 60.0, cases >= 100000 ? cases / 20 : 0);
   long paths[4] = {}, reversals = 0, guarded = 0;
   for (long i = 0; i < cases; ++i) {
     const double df1 = random.df(), df2 = random.df();
-    const double F = random.logUniform(1e-300, 1e300), target = random.logUniform(1e-300, 0.5);
+    const double F = drawF(random), target = drawTarget(random);
     char where[160];
     std::snprintf(where, sizeof where, "case %ld: df1 %.17g df2 %.17g F %.17g target %.17g", i, df1, df2, F, target);
     SCOPED_TRACE(where);
@@ -353,31 +356,31 @@ TEST(FDistributionProperties, RandomInputsOverTheWholeRange) {
 
     // Each quantile returns to its target: the tail at the answer equals the
     // target to 1e-12, widened by 4 ulps of F times the tail's sensitivity.
+    const double lnTarget = std::log(target);
     for (const bool upper : {false, true}) {
+      const auto lnTail = [&](double x) { return upper ? f.logUpperTail(x) : f.logCdf(x); };
       double q = 0.0;
       try {
         q = watchdog.call(where, [&] { return upper ? f.upperQuantile(target) : f.quantile(target); });
       } catch (const morvith::QuantileOverflow&) {
         // Then the tail at the largest quantile the library gives is still
         // on the near side of the target.
-        const double atCap = upper ? f.upperTail(8.9e307) : f.cdf(8.9e307);
-        ASSERT_TRUE(upper ? atCap > target : atCap < target) << "at the cap " << atCap;
+        const double atCap = lnTail(8.9e307);
+        ASSERT_TRUE(upper ? atCap > lnTarget : atCap < lnTarget) << "at the cap, ln T " << atCap;
         continue;
       }
       if (q == 0.0) {
         // Then the tail at the smallest double is already beyond the target.
-        const double smallest = std::numeric_limits<double>::denorm_min();
-        const double atSmallest = upper ? f.upperTail(smallest) : f.cdf(smallest);
-        ASSERT_TRUE(upper ? atSmallest <= target * (1 + 1e-12) : atSmallest >= target * (1 - 1e-12))
-            << (upper ? "upper" : "lower") << " quantile 0, tail at the smallest double " << atSmallest;
+        const double atSmallest = lnTail(std::numeric_limits<double>::denorm_min());
+        ASSERT_TRUE(upper ? atSmallest <= lnTarget + 1e-12 : atSmallest >= lnTarget - 1e-12)
+            << (upper ? "upper" : "lower") << " quantile 0, ln T at the smallest double " << atSmallest;
         continue;
       }
       if (!(q >= std::numeric_limits<double>::min() && q < 8.9e307)) continue;  // subnormal
-      const morvith::Tails back = f.both(q);
-      const double got = upper ? back.upper : back.lower;
-      const double tolerance = 1e-12 + 4 * kEps * tailSensitivity(logFDensity(df1, df2, q), q, got);
-      ASSERT_NEAR(got, target, tolerance * target) << (upper ? "upper" : "lower") << " quantile " << q << ", relative "
-                                                   << (got - target) / target << ", tolerance " << tolerance;
+      const double got = lnTail(q);
+      const double tolerance = 1e-12 + 4 * kEps * std::exp(logFDensity(df1, df2, q) + std::log(q) - got);
+      ASSERT_NEAR(got, lnTarget, tolerance)
+          << (upper ? "upper" : "lower") << " quantile " << q << ", ln T " << got << ", tolerance " << tolerance;
     }
     guarded += f.counter().quadratureCalls;
     watchdog.caseDone();
@@ -385,9 +388,32 @@ TEST(FDistributionProperties, RandomInputsOverTheWholeRange) {
   // No input is known to need the quadrature's guard.
   EXPECT_EQ(guarded, 0);
   std::printf(
-      "%ld cases with seed %lu; slowest call %.3f ms; tails by the fraction %ld, the series %ld, Temme's "
+      "%s: %ld cases with seed %lu; slowest call %.3f ms; tails by the fraction %ld, the series %ld, Temme's "
       "expansion %ld; %ld reversals of an ulp in flat tails\n",
-      cases, seed, watchdog.slowestMs(), paths[1], paths[2], paths[3], reversals);
+      title, cases, seed, watchdog.slowestMs(), paths[1], paths[2], paths[3], reversals);
+}
+
+// F from 1e-300 to 1e300, targets from 1e-300 to 1/2.
+TEST(FDistributionProperties, RandomInputsOverTheWholeRange) {
+  expectPropertiesOver(
+      "F distribution properties", fromEnvironment("FDIST_PROPERTY_CASES", 3000),
+      static_cast<unsigned long>(fromEnvironment("FDIST_PROPERTY_SEED", 20261220)),
+      [](RandomInputs& r) { return r.logUniform(1e-300, 1e300); },
+      [](RandomInputs& r) { return r.logUniform(1e-300, 0.5); });
+}
+
+// The rest of the doubles: F subnormal or below 1e-300 half the time and
+// from 1e300 to the largest double else, targets from the smallest
+// subnormal to 1e-300.
+TEST(FDistributionProperties, TheEndsOfTheDoubles) {
+  expectPropertiesOver(
+      "F distribution properties at the ends of the doubles", fromEnvironment("FDIST_PROPERTY_CASES", 3000) / 3,
+      static_cast<unsigned long>(fromEnvironment("FDIST_PROPERTY_SEED", 20261220)) + 1,
+      [](RandomInputs& r) {
+        return r.unit() < 0.5 ? r.logUniform(std::numeric_limits<double>::denorm_min(), 1e-300)
+                              : r.logUniform(1e300, std::numeric_limits<double>::max());
+      },
+      [](RandomInputs& r) { return r.logUniform(std::numeric_limits<double>::denorm_min(), 1e-300); });
 }
 
 }  // namespace
