@@ -112,7 +112,8 @@ class BasicFDistribution {
     if (const auto edge = detail::tailsAtEdge(F)) return *edge;
     detail::BetaWork work;
     const Tails t = detail::betaTails(df1, df2, F, work);
-    return guarded(work) ? quadratureBoth(F) : t;
+    report(work);
+    return needsQuadrature(work) ? quadratureBoth(F) : t;
   }
 
   // The natural logarithms of P(X <= F) and P(X > F): finite for every F > 0,
@@ -127,7 +128,8 @@ class BasicFDistribution {
     if (const auto edge = detail::logTailsAtEdge(F)) return *edge;
     detail::BetaWork work;
     const LogTails t = detail::betaLogTails(df1, df2, F, work);
-    return guarded(work) ? quadratureLogBoth(F) : t;
+    report(work);
+    return needsQuadrature(work) ? quadratureLogBoth(F) : t;
   }
 
   // The F with P(X <= F) = p: 0 for p <= 0, +inf for p >= 1, NaN for NaN.
@@ -156,16 +158,8 @@ class BasicFDistribution {
     report();
     return tails_.logTails(std::log(F));
   }
-  double quadratureQuantile(double p) const {
-    if (const auto edge = detail::quantileAtEdge(p, false)) return *edge;
-    report();
-    return p <= 0.5 ? solve(p, false) : solve(1.0 - p, true);
-  }
-  double quadratureUpperQuantile(double q) const {
-    if (const auto edge = detail::quantileAtEdge(q, true)) return *edge;
-    report();
-    return q <= 0.5 ? solve(q, true) : solve(1.0 - q, false);
-  }
+  double quadratureQuantile(double p) const { return quadratureSearch(p, false); }
+  double quadratureUpperQuantile(double q) const { return quadratureSearch(q, true); }
 
   // The work so far, where Counter counts it.
   const Counter& counter() const { return tails_.counter(); }
@@ -204,10 +198,7 @@ class BasicFDistribution {
   // Whether the closed-form tails leave the answer to the quadrature: the
   // fraction stopped at its cap, or 1 - T would be taken of T > 0.98 (which
   // could lose more than a factor 50 of the other tail's digits).
-  bool guarded(const detail::BetaWork& work) const {
-    report(work);
-    return !work.converged || work.farComplement;
-  }
+  static bool needsQuadrature(const detail::BetaWork& work) { return !work.converged || work.farComplement; }
 
   // The closed-form search (detail/beta_quantile.h): +inf becomes
   // QuantileOverflow, and a search that passed its cap of tail evaluations
@@ -217,10 +208,17 @@ class BasicFDistribution {
     detail::QuantileWork work;
     const double F = detail::betaQuantile(df1, df2, target, upper, work);
     report(work);
-    if (work.end == detail::QuantileEnd::cap)
-      return upper ? quadratureUpperQuantile(target) : quadratureQuantile(target);
+    if (work.end == detail::QuantileEnd::cap) return quadratureSearch(target, upper);
     if (F == kInf) throw QuantileOverflow();
     return F;
+  }
+
+  // The quadrature's search for the lower (upper = false) or upper tail's
+  // target, run on whichever tail is at most 1/2.
+  double quadratureSearch(double target, bool upper) const {
+    if (const auto edge = detail::quantileAtEdge(target, upper)) return *edge;
+    report();
+    return target <= 0.5 ? solve(target, upper) : solve(1.0 - target, !upper);
   }
 
   // The message is built only for a value outside the range, since a call
