@@ -95,15 +95,14 @@ TEST(FDistribution, LogDensityBeyondTheDoubles) {
 }
 
 TEST(FDistribution, QuantilesMatchTheReferenceTable) {
-  // Relative 2e-14, or 4 eps / |d ln T / d ln F| where the tail grows slowly
-  // with F (df2 = 0.001 near 1e300 grows by df2/2 per e-fold of F), since
-  // the tails' own last ulps move the root by that.
+  // quantileTolerance: relative 2e-14, or 4 eps / |d ln T / d ln F| where the
+  // tail grows slowly with F (df2 = 0.001 near 1e300 grows by df2/2 per e-fold
+  // of F).
   for (const QuantileRow& r : kQuantileRows) {
     SCOPED_TRACE(name(r.df1, r.df2, r.p));
     const double got = morvith::FDistribution(r.df1, r.df2).quantile(r.p);
     const double s = tailSensitivity(logFDensity(r.df1, r.df2, r.F), r.F, r.p <= 0.5 ? r.p : 1 - r.p);
-    const double rel = std::fmax(2e-14, 4 * kEps / s);
-    EXPECT_NEAR(got, r.F, rel * r.F) << "relative " << (got - r.F) / r.F;
+    EXPECT_NEAR(got, r.F, quantileTolerance(s) * r.F) << "relative " << (got - r.F) / r.F;
     if (r.shown) {
       EXPECT_EQ(fiveDecimals(got), r.shown);
     }
@@ -112,7 +111,7 @@ TEST(FDistribution, QuantilesMatchTheReferenceTable) {
     SCOPED_TRACE(name(r.df1, r.df2, r.q));
     const double got = morvith::FDistribution(r.df1, r.df2).upperQuantile(r.q);
     const double s = tailSensitivity(logFDensity(r.df1, r.df2, r.F), r.F, r.q <= 0.5 ? r.q : 1 - r.q);
-    EXPECT_NEAR(got, r.F, std::fmax(2e-14, 4 * kEps / s) * r.F) << "relative " << (got - r.F) / r.F;
+    EXPECT_NEAR(got, r.F, quantileTolerance(s) * r.F) << "relative " << (got - r.F) / r.F;
   }
 }
 

@@ -35,11 +35,9 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // is the forward error |ln(T(F)/target)| / |d ln T/d ln F| with T exact.
 double relativeError(const BetaQuantileRow& r, double F) { return std::fabs((F - r.F) / r.F - r.Frel); }
 
-// Every reference row with a root in the doubles is held to 2e-14 relative.
-// The tails are right to a few ulps of max(1, r), r = |d ln T/d ln F|, so
-// where r is small (tiny df) the root moves by that over r: rows with r below
-// about 0.02 are held to 4 eps/r instead (r is 5.6e-4 at the least there).
-double toleranceOf(const BetaQuantileRow& r) { return std::max(2e-14, 4 * kEps / r.sensitivity); }
+// Every reference row with a root in the doubles is held to
+// quantileTolerance of its sensitivity.
+double toleranceOf(const BetaQuantileRow& r) { return quantileTolerance(r.sensitivity); }
 
 TEST(BetaQuantile, MatchesTheReferenceQuantiles) {
   std::map<std::string, std::vector<double>> errors;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,6 +31,15 @@ inline double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 inline double maximum(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
+// The relative tolerance of a quantile against its exact root: 2e-14, or
+// 4 eps / s where the tail's sensitivity s = |d ln T / d ln F| at the root is
+// small (tiny degrees of freedom, s down to 5.6e-4 on the reference rows),
+// since the tails are right to a few ulps and an ulp of the tail moves the
+// root by eps / s.
+inline double quantileTolerance(double sensitivity) {
+  return std::fmax(2e-14, 4 * std::numeric_limits<double>::epsilon() / sensitivity);
+}
 
 // Random inputs for the harnesses: uniform on [0, 1), log-uniform on
 // [lo, hi], and degrees of freedom over the whole accepted range half the time
