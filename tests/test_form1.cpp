@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QtTest>
+#include <cstring>
 #include <memory>
 
 #include "app/form1.h"
@@ -48,6 +49,17 @@ class TestForm1 : public QObject {
     for (const char* name : {"textBoxDF1", "textBoxDF2", "textBoxF", "textBoxP"})
       texts << child<QLineEdit>(name)->text();
     return texts;
+  }
+
+  // Types df1, df2 and the value (F for buttonP, p for buttonF), presses the
+  // button, and gives the text of the box it opened, or an empty string.
+  QString press(const char* button, const QString& df1, const QString& df2, const QString& value) {
+    type("textBoxDF1", df1);
+    type("textBoxDF2", df2);
+    type(std::strcmp(button, "buttonP") == 0 ? "textBoxF" : "textBoxP", value);
+    QString box;
+    clickAndReadBox(button, box);
+    return box;
   }
 
   // Clicks a button and gives the text of the modal box it opens (closing it),
@@ -179,11 +191,7 @@ class TestForm1 : public QObject {
   }
 
   void goodInputWritesTheOtherField() {
-    type("textBoxDF1", "10");
-    type("textBoxDF2", "20");
-    type("textBoxF", "1");
-    QString box;
-    clickAndReadBox("buttonP", box);
+    QString box = press("buttonP", "10", "20", "1");
     QCOMPARE(box, QString());
     QCOMPARE(fieldTexts(), (QStringList{"10", "20", "1", "0.52450"}));
     type("textBoxP", "0.99");
@@ -325,11 +333,7 @@ class TestForm1 : public QObject {
   }
 
   void resultPanelGoesWithItsAnswer() {
-    type("textBoxDF1", "5");
-    type("textBoxDF2", "10");
-    type("textBoxF", "12");
-    QString box;
-    clickAndReadBox("buttonP", box);
+    QString box = press("buttonP", "5", "10", "12");
     QVERIFY(panel()->isVisible());
     // A small p (mpmath: 5.7721607e-4): the report says p < .001, and the plot
     // says its area is too small to see, never breaking inside "P(X > F)".
@@ -360,11 +364,7 @@ class TestForm1 : public QObject {
   }
 
   void resultPanelForFarTailsAndTypedComplements() {
-    type("textBoxDF1", "5");
-    type("textBoxDF2", "10");
-    type("textBoxF", "1e200");
-    QString box;
-    clickAndReadBox("buttonP", box);
+    QString box = press("buttonP", "5", "10", "1e200");
     QCOMPARE(panelText("answerLines"), QStringLiteral("P(X > F) = 3.7538e-998\nP(X <= F) = 1.000000000"));
     QVERIFY(panelText("plotNote").contains(QStringLiteral("beyond the drawn range")));
     QCOMPARE(panelArea("upperArea"), nullptr);
@@ -377,11 +377,7 @@ class TestForm1 : public QObject {
   // The plot keeps its size whether a note shows or not.
   void plotKeepsItsSizeWithANote() {
     form->move(0, 0);
-    type("textBoxDF1", "5");
-    type("textBoxDF2", "10");
-    type("textBoxF", "3.5");
-    QString box;
-    clickAndReadBox("buttonP", box);
+    QString box = press("buttonP", "5", "10", "3.5");
     QCOMPARE(panelText("plotNote"), QString());
     QTRY_VERIFY(panel()->isVisible());
     const QSize without = panel()->findChild<QChartView*>("densityPlot")->size();
@@ -396,11 +392,7 @@ class TestForm1 : public QObject {
   // Right-click on the answer lines: Copy (the selection, or everything Copy
   // takes) and Select all.
   void answerLinesMenu() {
-    type("textBoxDF1", "5");
-    type("textBoxDF2", "10");
-    type("textBoxP", "0.95");
-    QString box;
-    clickAndReadBox("buttonF", box);
+    press("buttonF", "5", "10", "0.95");
     auto* lines = panel()->findChild<QLabel*>("answerLines");
     QStringList offered;
     auto rightClickAndChoose = [&](const char* action) {
@@ -436,11 +428,7 @@ class TestForm1 : public QObject {
   // Minimised, the panel goes; restored, it comes back as it was, in the
   // normal state; a press after it shows it and leaves the window normal.
   void panelThroughMinimiseAndRestore() {
-    type("textBoxDF1", "5");
-    type("textBoxDF2", "10");
-    type("textBoxF", "3.5");
-    QString box;
-    clickAndReadBox("buttonP", box);
+    QString box = press("buttonP", "5", "10", "3.5");
     QVERIFY(panel()->isVisible());
     for (int round = 0; round < 3; ++round) {
       form->showMinimized();
@@ -486,11 +474,7 @@ class TestForm1 : public QObject {
 
   // A result longer than the field shows its beginning, not its end.
   void longResultShowsItsBeginning() {
-    type("textBoxDF1", "2");
-    type("textBoxDF2", "0.5");
-    type("textBoxP", "0.999");
-    QString box;
-    clickAndReadBox("buttonF", box);
+    press("buttonF", "2", "0.5", "0.999");
     QLineEdit* F = child<QLineEdit>("textBoxF");
     QVERIFY2(F->text().size() > 15, qPrintable(F->text()));
     QCOMPARE(F->cursorPosition(), 0);
@@ -500,11 +484,7 @@ class TestForm1 : public QObject {
   // closes: "close" closes it (the panel, a tool window, does not count), and
   // with a panel showing too.
   void closeEndsTheDisplay() {
-    type("textBoxDF1", "5");
-    type("textBoxDF2", "10");
-    type("textBoxF", "3.5");
-    QString box;
-    clickAndReadBox("buttonP", box);
+    press("buttonP", "5", "10", "3.5");
     QVERIFY(panel()->isVisible());
     QTimer::singleShot(0, this, [this] { QTest::mouseClick(child<QPushButton>("buttonClose"), Qt::LeftButton); });
     QTimer stuck;  // ends the loop with 1 if closing the window did not
