@@ -21,19 +21,6 @@ trap cleanup EXIT
 fail() { echo "package check: $*" >&2; exit 1; }
 # A step that stops the check without a message of its own is named.
 trap 'echo "package check: line $LINENO failed (exit $?): $BASH_COMMAND" >&2' ERR
-# Polls COMMAND until it succeeds, for up to SECONDS, and fails saying WHAT
-# did not happen: under load the display, the window and its properties come
-# late, so nothing here waits a fixed time.
-wait_for() {  # SECONDS WHAT COMMAND...
-  local limit=$1 what=$2
-  shift 2
-  local deadline=$((SECONDS + limit))
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "$what within $limit s"
-    sleep 0.1
-  done
-}
-
 expect_files() {  # ROOT FILE...
   local root=$1; shift
   for f in "$@"; do [ -e "$root/$f" ] || fail "missing $f under $root"; done
@@ -121,12 +108,7 @@ case "$first_error" in *"needs C++20"*) ;; *) fail "below C++20 the first error 
 #    the icon).
 . "$(dirname "$0")/virtual_display.sh"
 start_virtual_display "$work" 640x480
-# The helper gives Xvfb a few seconds to name its display; a loaded machine
-# can take longer.
-wait_for 20 "Xvfb did not name its display" test -s "$work/display"
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
-wait_for 20 "the display $DISPLAY did not answer" xdpyinfo
+wait_until "the display $DISPLAY to answer" 20 xdpyinfo
 "$stage/bin/fdist-calc" >"$work/app.log" 2>&1 &
 app_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^F distribution$' | head -n 1) ||
@@ -137,12 +119,12 @@ has_property() {  # PROPERTY PATTERN
   local value
   value=$(xprop -id "$window" "$1") && grep -qE "$2" <<<"$value"
 }
-wait_for 20 "the window's WM_CLASS was not set" has_property WM_CLASS '= "[^"]*", "[^"]*"'
+wait_until "the window's WM_CLASS" 20 has_property WM_CLASS '= "[^"]*", "[^"]*"'
 wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "\([^"]*\)", "\([^"]*\)"/\2/p')
 startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 [ -n "$wm_class" ] && [ "$wm_class" = "$startup_class" ] ||
   fail "WM_CLASS class '$wm_class' is not the desktop entry's StartupWMClass '$startup_class'"
-wait_for 20 "the window got no 48 x 48 icon" has_property _NET_WM_ICON 'Icon \(48 x 48\)'
+wait_until "the window's 48 x 48 icon" 20 has_property _NET_WM_ICON 'Icon \(48 x 48\)'
 kill "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=
 echo "package check: WM_CLASS '$wm_class' = StartupWMClass, icon 48 x 48 set"
 

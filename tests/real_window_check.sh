@@ -51,16 +51,6 @@ fail() {
   exit 1
 }
 
-# Polls COMMAND every 0.05 s until it succeeds, for at most SECONDS.
-wait_until() {
-  local what=$1 seconds=$2
-  shift 2
-  local deadline=$((SECONDS + seconds))
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "timed out after ${seconds}s waiting for $what"
-    sleep 0.05
-  done
-}
 
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 

@@ -13,3 +13,17 @@ start_virtual_display() {
   export DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR=$work
   unset QT_QPA_PLATFORM
 }
+
+# wait_until WHAT SECONDS COMMAND... polls COMMAND every 0.05 s until it
+# succeeds, and calls the caller's fail with WHAT after SECONDS: under load
+# the display, the window and its properties come late, so nothing waits a
+# fixed time.
+wait_until() {
+  local what=$1 seconds=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "timed out after ${seconds}s waiting for $what"
+    sleep 0.05
+  done
+}
