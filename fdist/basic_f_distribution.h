@@ -39,9 +39,12 @@ namespace morvith {
 // (detail/incomplete_beta.h); quantiles by Newton-Halley steps in ln F on
 // those tails from Paulson's start (detail/beta_quantile.h). The quadrature in
 // ln F answers instead where the fraction did not converge in 400 pairs or a
-// complement would be taken of a tail above 0.98, and where a quantile search
-// passes 100 tail evaluations: no input is known to reach it (none of the
-// reference rows, none of millions of random calls over the whole range).
+// complement would be taken of a tail above 0.98, and where a quantile's
+// answer is not vouched for by the last tail its search evaluated (a search
+// that passes 100 tail evaluations among them): no input is known to reach
+// it (none of the reference rows; none of 218,426,400 quantiles over every
+// pair of the degrees of freedom people type and a dense grid of p, nor of
+// 8,000,000 with df near 2 or 8,000,000 over the whole range, measured).
 //
 // Accuracy, measured against mpmath at 50 digits and more: cdf and upperTail
 // to 2.5e-13 relative wherever the tail is at least 1e-300, or 3 eps
@@ -201,14 +204,15 @@ class BasicFDistribution {
   static bool needsQuadrature(const detail::BetaWork& work) { return !work.converged || work.farComplement; }
 
   // The closed-form search (detail/beta_quantile.h): +inf becomes
-  // QuantileOverflow, and a search that passed its cap of tail evaluations
-  // is answered by the quadrature's.
+  // QuantileOverflow, and an answer that its last tail does not vouch for (a
+  // search that passed its cap of tail evaluations among them) is answered
+  // by the quadrature's, so that no unconfirmed root is ever returned.
   double closedFormQuantile(double target, bool upper) const {
     if (const auto edge = detail::quantileAtEdge(target, upper)) return *edge;
     detail::QuantileWork work;
     const double F = detail::betaQuantile(df1, df2, target, upper, work);
     report(work);
-    if (work.end == detail::QuantileEnd::cap) return quadratureSearch(target, upper);
+    if (!work.confirmed) return quadratureSearch(target, upper);
     if (F == kInf) throw QuantileOverflow();
     return F;
   }

@@ -170,6 +170,50 @@ TEST(BetaQuantile, ClosedForms) {
   }
 }
 
+// Where one degree of freedom is 2 the quantiles have closed forms: for
+// F(2, n), P(X <= F) = 1 - (1 + 2F/n)^(-n/2), so the lower quantile of p is
+// (n/2) expm1(-(2/n) log1p(-p)) and the upper one of q (n/2) expm1(-(2/n) ln q);
+// F(n, 2) is 1/X for X of F(2, n). A dense grid of the targets people type
+// (p from 1e-5 to 0.02 by 1e-5, and their complements) over the degrees of
+// freedom near 2, where a search once left the doubles by way of a factor
+// e^-step that overflowed and came back with DBL_MAX/2 for a root near 0.004.
+TEST(BetaQuantile, DenseTargetsWhereADegreeOfFreedomIsTwo) {
+  const auto lowerOf2n = [](double n, double p) { return 0.5 * n * std::expm1(-2 / n * std::log1p(-p)); };
+  const auto upperOf2n = [](double n, double q) { return 0.5 * n * std::expm1(-2 / n * std::log(q)); };
+  constexpr double kTol = 4e-15;  // the closed forms' rounding and the search's, relative
+  int failures = 0;
+  for (int k = 0; k <= 50; ++k) {
+    const double n = k == 50 ? 2.01 : 1.6 + 0.01 * k;
+    for (int i = 1; i <= 2000; ++i) {
+      const double p = i * 1e-5;
+      struct Case {
+        const char* name;
+        double df1, df2, target;
+        bool upper;
+        double expected;
+      };
+      const Case cases[] = {
+          {"F(2, n) lower", 2, n, p, false, lowerOf2n(n, p)},
+          {"F(2, n) upper at 1 - p", 2, n, 1 - p, true, lowerOf2n(n, 1 - (1 - p))},  // 1 - (1 - p) exact
+          {"F(2, n) upper", 2, n, p, true, upperOf2n(n, p)},
+          {"F(n, 2) lower", n, 2, p, false, 1 / upperOf2n(n, p)},
+          {"F(n, 2) upper", n, 2, p, true, 1 / lowerOf2n(n, p)},
+      };
+      for (const Case& c : cases) {
+        QuantileWork work;
+        const double F = betaQuantile(c.df1, c.df2, c.target, c.upper, work);
+        const double err = std::fabs(F / c.expected - 1);
+        if (!(err <= kTol) && ++failures <= 10)
+          ADD_FAILURE() << c.name << " df1=" << c.df1 << " df2=" << c.df2 << " target=" << c.target << ": expected "
+                        << c.expected << ", computed " << F << ", relative difference " << err << ", tolerance "
+                        << kTol;
+        if (!work.confirmed && ++failures <= 10) ADD_FAILURE() << c.name << ": unconfirmed at target " << c.target;
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 // The requested tail at F, as a logarithm, and its sensitivity |d ln T/d ln F|
 // from the lgamma-based density of the test support, independent of the
 // search's own slope.
@@ -222,6 +266,7 @@ TEST(BetaQuantile, RandomSpreadRoundTrips) {
       continue;
     }
     if (work.end == QuantileEnd::cap) fail("no convergence", work.tailEvaluations);
+    if (!work.confirmed) fail("an answer its last tail does not vouch for", work.tailEvaluations);
     const double lnTarget = std::log(target);
     // The tail rises with F for the lower quantile and falls for the upper.
     const double sigma = upper ? -1 : 1;

@@ -44,6 +44,8 @@ struct QuantileWork {
   int flatSteps = 0;                       // moves of ln F by max(1, |ln F|) where the requested tail was exactly 1
   int modelSteps = 0;                      // Newton steps on the tail model (elementary functions only)
   BetaPath lastTailPath = BetaPath::edge;  // the path of the last tail evaluated
+  // Whether the last tail evaluated vouches for the answer (answerConfirmed).
+  bool confirmed = true;
 };
 
 namespace quantile {
@@ -150,6 +152,19 @@ inline double fromLog(double lnF) {
   return std::exp(lnF);
 }
 
+// The check a root passes before it is returned, on the last tail the search
+// evaluated, g = ln(T/target) there, and the final step from it in ln F: the
+// tail met the target to 1e-5 (the stop takes Newton's step below 1e-10 and
+// Halley's, whose error is of order g^3, below 1e-5), or the step was below
+// the spacing of the doubles at F (the tail there changes faster than F can
+// follow), or the answer is one of two neighbouring subnormals whose tails lie
+// on either side of the target. Anything else (an iterate that merely
+// repeated, far from the target) is no root, and the caller answers by its
+// guard instead.
+inline bool answerConfirmed(double g, bool stepBelowSpacing, bool bracketedByNeighbours) {
+  return std::fabs(g) <= 1e-5 || stepBelowSpacing || bracketedByNeighbours;
+}
+
 }  // namespace quantile
 
 // The quantile of the central F distribution with df1 and df2 degrees of
@@ -175,9 +190,15 @@ inline double fromLog(double lnF) {
 // exactly 1 (the other underflowed), the slope carries no information and
 // ln F moves by max(1, |ln F|) toward the target instead.
 // The model's Newton steps are kept in a bracket in ln F, and on the far
-// side (T below the target) take a step in ln(-ln T) where that goes further:
-// there ln T can fall like -e^(-ln F) (a small half degree of freedom against
-// a large one), and a step in ln F would move by about 1 at a time.
+// side (T below the target) take a step in ln(-ln T) where that goes further
+// and stays on the requested tail's side of F = 1 (the mode of ln F's
+// density, beyond which the model stands for the other tail): there ln T can
+// fall like -e^(-ln F) (a small half degree of freedom against a large one),
+// and a step in ln F would move by about 1 at a time.
+// Every answer is vouched for by the last tail evaluated (answerConfirmed;
+// work.confirmed): a root only where that tail met the target, 0 or +inf only
+// where the tail at the end of the range lay beyond it. An iterate that
+// repeats far from the target is no root: the search goes on.
 // Accuracy, against exact quantiles from mpmath over 819 reference rows with a
 // root in the doubles: at most 1.1e-15 relative where r >= 1, 2.9e-15 where
 // r >= 0.5, and 8.7 eps / min(1, r) everywhere (median 1.4e-16); where r is
@@ -194,7 +215,8 @@ inline double fromLog(double lnF) {
 // returns +inf (where the exact root is beyond the doubles; a scalar caller
 // turns +inf into QuantileOverflow). df1 and df2 are taken as given (in
 // [1e-300, 1e10], unchecked). If 100 tail evaluations pass without meeting
-// the stop, the last iterate is returned with work.end = QuantileEnd::cap.
+// the stop, the last iterate is returned with work.end = QuantileEnd::cap
+// and work.confirmed false.
 inline double betaQuantile(double df1, double df2, double target, bool upper, QuantileWork& work) {
   using namespace quantile;
   work = QuantileWork{};
@@ -242,7 +264,10 @@ inline double betaQuantile(double df1, double df2, double target, bool upper, Qu
       if (g < 0) {
         const double lnT = g + lnTarget;
         const double logStep = std::log(lnT / lnTarget) * lnT / (sigma * r);
-        if (std::fabs(logStep) > std::fabs(step) && lo < lnF - logStep && lnF - logStep < hi) step = logStep;
+        // The model stands for the requested tail only on its own side of
+        // the mode of ln F's density (F = 1); beyond it, it is the other tail.
+        const bool ownSide = sigma * (lnF - logStep) < 0;
+        if (std::fabs(logStep) > std::fabs(step) && ownSide && lo < lnF - logStep && lnF - logStep < hi) step = logStep;
       }
       double next = lnF - std::clamp(step, -kMaxStep, kMaxStep);
       if (!(lo < next && next < hi)) next = 0.5 * (lo + hi);
@@ -253,9 +278,11 @@ inline double betaQuantile(double df1, double df2, double target, bool upper, Qu
   }
 
   double previousF = 0, previousG = 0;  // the iterate before F, and its |g|
+  double previousSignedG = 0;
   for (;;) {
     if (work.tailEvaluations == kMaxTailEvaluations) {
       work.end = QuantileEnd::cap;
+      work.confirmed = false;
       return F;
     }
     BetaWork tailWork;
@@ -267,6 +294,7 @@ inline double betaQuantile(double df1, double df2, double target, bool upper, Qu
     const double g = T >= DBL_MIN && target >= DBL_MIN ? std::log(T / target) : lnT - lnTarget;
     if (g == 0) {
       work.end = QuantileEnd::root;
+      work.confirmed = true;
       return F;
     }
     const double lnF = std::log(F);
@@ -301,6 +329,7 @@ inline double betaQuantile(double df1, double df2, double target, bool upper, Qu
     if (lnNext < kLogSmallest) {
       if (F == kSmallest) {
         work.end = QuantileEnd::below;
+        work.confirmed = sigma * g > 0;  // the requested tail at the smallest F is beyond the target
         return 0;
       }
       F = kSmallest;
@@ -309,22 +338,34 @@ inline double betaQuantile(double df1, double df2, double target, bool upper, Qu
     if (lnNext > kLogLargestQuantile) {
       if (F == kLargest) {
         work.end = QuantileEnd::above;
+        work.confirmed = sigma * g < 0;  // the requested tail at the largest F falls short of it
         return std::numeric_limits<double>::infinity();
       }
       F = kLargest;
       continue;
     }
-    // Rounding at the ends of the range must not leave it.
-    const double next = std::clamp(F * std::exp(-step), kSmallest, kLargest);
+    // F e^-step keeps F's relative accuracy however large |ln F| is. Beyond
+    // 700 in ln F e^-step itself over- or underflows while F e^-step is still
+    // inside the range, and the factor is taken in two halves there (one
+    // rounding only elsewhere, which matters among subnormals). Rounding at
+    // the ends of the range must not leave it.
+    const double half = std::exp(-0.5 * step);
+    const double next = std::clamp(std::fabs(step) < 700 ? F * std::exp(-step) : F * half * half, kSmallest, kLargest);
     // Among subnormals the step can be below the spacing of the doubles, or
     // swing between two neighbours: the root is then as close as F can be.
-    if (last || next == F || next == previousF) {
+    // An iterate that repeats but is no neighbour is no root: the search goes
+    // on (and stops at its cap if it never leaves the cycle).
+    const bool swing = next == previousF && (next == std::nextafter(F, 0.0) || next == std::nextafter(F, kLargest));
+    if (last || next == F || swing) {
       work.end = QuantileEnd::root;
+      const double spacing = (std::nextafter(F, kLargest) - F) / F;  // relative, at least 2^-52
+      work.confirmed = answerConfirmed(g, next == F && std::fabs(step) <= spacing, swing && g * previousSignedG < 0);
       if (last) return next;
       return next == F || std::fabs(g) <= previousG ? F : previousF;
     }
     previousF = F;
     previousG = std::fabs(g);
+    previousSignedG = g;
     F = next;
   }
 }
