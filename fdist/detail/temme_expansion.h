@@ -174,6 +174,10 @@ double temmeG(double rho, double r2, double eta) {
   return sum;
 }
 
+// G_0 .. G_5 by k.
+inline constexpr double (*kTemmeGk[kTemmeOrders])(double rho, double r2, double eta) = {
+    temmeG<0>, temmeG<1>, temmeG<2>, temmeG<3>, temmeG<4>, temmeG<5>};
+
 // P = I_x(a, b) and Q = 1 - P by Temme's uniform expansion, for a, b > 100
 // near the mean:
 //   P = erfc(-eta sqrt(w/2))/2 - (sqrt(ab)/w) e^E sum_{k<=K} G_k(eta)/w^k,
@@ -198,12 +202,10 @@ inline Tails temmeTails(double a, double b, double H, double eHi, double eLo, bo
   const double eta = (above ? 1 : -1) * root * std::sqrt(2 / w);
   const double lnN = std::log(N);
   const double invW = 1 / w;
-  double (*const g[kTemmeOrders])(double, double, double) = {temmeG<0>, temmeG<1>, temmeG<2>,
-                                                             temmeG<3>, temmeG<4>, temmeG<5>};
   int last = 0;
   while (last < kTemmeOrders - 1 && (last + 1.5) * lnN < 17 * std::log(10.0)) ++last;
-  double sum = g[last](rho, r2, eta);
-  for (int k = last - 1; k >= 0; --k) sum = g[k](rho, r2, eta) + invW * sum;
+  double sum = kTemmeGk[last](rho, r2, eta);
+  for (int k = last - 1; k >= 0; --k) sum = kTemmeGk[k](rho, r2, eta) + invW * sum;
   const double R = std::sqrt(a * invW * (b * invW)) * std::exp(eHi) * (1 + eLo) * sum;
   const double small = 0.5 * std::erfc(root);  // the tail on F's side of 1
   if (above) return {(1 - small) - R, small + R};
