@@ -55,10 +55,11 @@ it; a result of 1e10 or more, whose five decimals ask for more than the
 Adaptive Gauss-Legendre quadrature, the standard normal distribution and the
 F distribution (density, both tails and both quantiles, right to about
 1e-13 relative for degrees of freedom from 1e-300 to 1e10; a quantile of
-1e10 or more is right to about 1e-12 relative), by quadrature and elementary
-functions only. It needs nothing but
-the C++ standard library. The headers are in /usr/include/fdist-calc, found
-through the CMake package (find_package(FDist) gives the targets
-FDist::integration and FDist::fdist) or pkg-config (fdist).")
+1e10 or more is right to about 1e-12 relative), by quadrature and by the
+incomplete beta function's continued fraction, series and uniform expansion,
+with the C++ standard library's elementary functions, lgamma and erfc. It
+needs nothing but the C++ standard library. The headers are in
+/usr/include/fdist-calc, found through the CMake package (find_package(FDist)
+gives the targets FDist::integration and FDist::fdist) or pkg-config (fdist).")
   include(CPack)
 endmacro()

@@ -1,7 +1,8 @@
 # Every install rule of the project: the library (headers, CMake package,
 # pkg-config file), the program with its desktop entry, icons, AppStream
-# metadata and manual page, each package's copyright and changelog, and the
-# record of the folders an install creates, which scripts/uninstall.sh reads.
+# metadata and manual page, each package's copyright and changelog, and (with
+# cmake/InstallDirectories.cmake) the record of the folders an install
+# creates, which scripts/uninstall.sh reads.
 # Included by the top-level CMakeLists.txt when FDIST_INSTALL is on, after the
 # targets; the two install components, app and dev, are the two packages.
 
@@ -67,14 +68,8 @@ function(fdist_install_configured source name destination component)
 endfunction()
 
 # ---- The folders an install creates -------------------------------------------
-# The uninstall script may remove a folder only if the install created it: bin,
-# share/cmake or share/icons/hicolor/48x48/apps may have been there before, empty
-# or not, and then stay. So every folder the rules below install into is named
-# here, with each of its parents up to the prefix, and the install's first step
-# notes which of them are missing; its last step writes those it created into
-# the build folder, as install_created_folders.txt beside install_manifest.txt
-# (install_created_folders_<component>.txt for a component's install, as the
-# manifest is named), one absolute path a line.
+# Every folder the rules below install into (cmake/InstallDirectories.cmake
+# records which of them, and of their parents, an install created).
 set(fdist_install_destinations
   ${FDIST_INCLUDE_DIR} ${FDIST_CMAKE_DIR} ${FDIST_PKGCONFIG_DIR} ${FDIST_DOC_DIR}/libfdist-dev)
 # The header file sets keep their folders below the headers' folder.
@@ -93,30 +88,8 @@ if(FDIST_BUILD_APP)
     ${FDIST_ICON_DIR}/scalable/apps ${FDIST_ICON_DIR}/48x48/apps ${CMAKE_INSTALL_MANDIR}/man1
     ${FDIST_DOC_DIR}/fdist-calc)
 endif()
-set(fdist_install_folders "")
-foreach(folder IN LISTS fdist_install_destinations)
-  while(folder)
-    list(APPEND fdist_install_folders ${folder})
-    cmake_path(GET folder PARENT_PATH folder)
-  endwhile()
-endforeach()
-list(REMOVE_DUPLICATES fdist_install_folders)
-
-# The first step: the prefix as the manifest writes it (with DESTDIR, single
-# slashes, none at the end) and the folders missing below it.
-install(CODE "set(_fdist_folders \"${fdist_install_folders}\")
-set(_fdist_record_dir \"${PROJECT_BINARY_DIR}\")" ALL_COMPONENTS)
-install(CODE [[
-cmake_path(SET _fdist_root NORMALIZE "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-cmake_path(ABSOLUTE_PATH _fdist_root NORMALIZE)
-string(REGEX REPLACE "/+$" "" _fdist_root "${_fdist_root}")
-set(_fdist_missing "")
-foreach(_fdist_folder IN LISTS _fdist_folders)
-  if(NOT IS_DIRECTORY "${_fdist_root}/${_fdist_folder}")
-    list(APPEND _fdist_missing "${_fdist_root}/${_fdist_folder}")
-  endif()
-endforeach()
-]] ALL_COMPONENTS)
+include(${CMAKE_CURRENT_LIST_DIR}/InstallDirectories.cmake)
+fdist_begin_folder_record(DESTINATIONS ${fdist_install_destinations})
 
 # ---- The library (component dev, package libfdist-dev) -------------------------
 install(TARGETS integration fdist EXPORT FDistTargets COMPONENT dev
@@ -133,10 +106,27 @@ fdist_install_package_docs(libfdist-dev dev)
 
 # ---- The program (component app, package fdist-calc) ----------------------------
 if(FDIST_BUILD_APP)
-  get_directory_property(app_id DIRECTORY ${PROJECT_SOURCE_DIR}/app DEFINITION FDIST_APP_ID)
+  set(app_id org.varnholt.FDistribution)  # the desktop entry's, icons' and metadata's name
   install(TARGETS fdist-calc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT app)
   install(FILES ${PROJECT_SOURCE_DIR}/data/${app_id}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT app)
+  # The AppStream metadata, with the home page and screenshot where there is one.
+  set(FDIST_METAINFO_HOMEPAGE "")
+  set(FDIST_METAINFO_SCREENSHOTS "")
+  if(FDIST_HOMEPAGE_URL)
+    set(FDIST_METAINFO_HOMEPAGE "  <url type=\"homepage\">${FDIST_HOMEPAGE_URL}</url>\n")
+    set(FDIST_METAINFO_SCREENSHOTS [=[
+  <screenshots>
+    <screenshot type="default">
+      <caption>The calculator after an F test</caption>
+      <image>@FDIST_HOMEPAGE_URL@/screenshot.png</image>
+    </screenshot>
+  </screenshots>
+]=])
+    string(CONFIGURE "${FDIST_METAINFO_SCREENSHOTS}" FDIST_METAINFO_SCREENSHOTS @ONLY)
+  endif()
+  configure_file(${PROJECT_SOURCE_DIR}/data/${app_id}.metainfo.xml.in
+    ${PROJECT_BINARY_DIR}/${app_id}.metainfo.xml @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/${app_id}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT app)
   install(FILES ${PROJECT_SOURCE_DIR}/data/${app_id}.svg
@@ -149,46 +139,4 @@ if(FDIST_BUILD_APP)
   fdist_install_package_docs(fdist-calc app)
 endif()
 
-# The last step: the record of the folders this install created. An earlier
-# install to the same prefix that was not uninstalled created the folders it
-# recorded and still there, so they stay in the record. A file installed into a
-# folder not named above is reported: the uninstall would leave that folder.
-install(CODE [[
-if(CMAKE_INSTALL_COMPONENT)
-  set(_fdist_record "${_fdist_record_dir}/install_created_folders_${CMAKE_INSTALL_COMPONENT}.txt")
-else()
-  set(_fdist_record "${_fdist_record_dir}/install_created_folders.txt")
-endif()
-set(_fdist_created "")
-if(EXISTS "${_fdist_record}")
-  file(STRINGS "${_fdist_record}" _fdist_created)
-endif()
-list(APPEND _fdist_created ${_fdist_missing})
-set(_fdist_kept "")
-foreach(_fdist_folder IN LISTS _fdist_created)
-  string(FIND "${_fdist_folder}" "${_fdist_root}/" _fdist_at)
-  if(_fdist_at EQUAL 0 AND IS_DIRECTORY "${_fdist_folder}")
-    list(APPEND _fdist_kept "${_fdist_folder}")
-  endif()
-endforeach()
-list(REMOVE_DUPLICATES _fdist_kept)
-list(SORT _fdist_kept)
-list(JOIN _fdist_kept "\n" _fdist_lines)
-if(_fdist_lines)
-  string(APPEND _fdist_lines "\n")
-endif()
-file(WRITE "${_fdist_record}" "${_fdist_lines}")
-foreach(_fdist_file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
-  cmake_path(GET _fdist_file PARENT_PATH _fdist_folder)
-  string(FIND "${_fdist_folder}" "${_fdist_root}/" _fdist_at)
-  if(_fdist_at EQUAL 0)
-    string(LENGTH "${_fdist_root}/" _fdist_length)
-    string(SUBSTRING "${_fdist_folder}" ${_fdist_length} -1 _fdist_folder)
-    list(FIND _fdist_folders "${_fdist_folder}" _fdist_at)
-    if(_fdist_at EQUAL -1)
-      message(WARNING "${_fdist_file}: its folder is not in the install's folder list "
-        "(cmake/install-rules.cmake); scripts/uninstall.sh will leave it")
-    endif()
-  endif()
-endforeach()
-]] ALL_COMPONENTS)
+fdist_end_folder_record()

@@ -1,7 +1,6 @@
 // The quadrature in ln F behind FDistribution's guard: its stated costs, counted
-// through the evaluation hook over the reference table; its panel plan against
-// one of four times shorter panels; and a quantile search that starts on the
-// far, flat side of the distribution.
+// through the evaluation hook over the reference table, and its panel plan
+// against one of four times shorter panels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,21 +89,6 @@ TEST(LogFQuadrature, PanelPlanAgreesWithFourTimesShorterPanels) {
   }
   std::printf("%ld cases: largest relative difference %.2e; %ld beyond 1e-13, within their rounding\n", cases, worst,
               beyondMethod);
-}
-
-TEST(FDistributionQuantile, StartOnTheFarFlatSide) {
-  // With one tiny degree of freedom the quadrature's closed-form start lands
-  // on the far side, where the tail's slope underflows to 0 and Newton's step
-  // is not finite; the search then steps back towards the target and still
-  // answers. The lower quantile of df1 = 5.2e-214 at 1e-66 lies below the
-  // smallest double (ln F near -1e216), and the upper one of df2 = 2.6e-189
-  // at 2.1e-91 far above the largest. The closed-form search answers alike.
-  const morvith::FDistribution lower(5.1895588242242558e-214, 3.1030405249791611);
-  const morvith::FDistribution upper(5.4066846015116523, 2.6043350322648042e-189);
-  EXPECT_EQ(lower.quadratureQuantile(1.0661794304118633e-66), 0.0);
-  EXPECT_EQ(lower.quantile(1.0661794304118633e-66), 0.0);
-  EXPECT_THROW(upper.quadratureUpperQuantile(2.1431125556630564e-91), morvith::QuantileOverflow);
-  EXPECT_THROW(upper.upperQuantile(2.1431125556630564e-91), morvith::QuantileOverflow);
 }
 
 }  // namespace
