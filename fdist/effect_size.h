@@ -55,19 +55,25 @@ struct EffectSizeInterval {
 // that matches a test at alpha = .05: its lower limit is above 0 exactly
 // where p < .05.
 //
-// Accuracy: each lambda limit to the finder's forward error, about 1e-14
-// relative where ln P(X > F) moves by at least its own size between lambda and
-// 2 lambda; near lambda = 0 (a p just below (1 +- level)/2) a limit is
-// ill-conditioned and its error is about 1e-15 of the tail over the tail's
-// slope in lambda, small absolutely. The eta^2 limits add one rounding. The
-// tests (tests/test_effect_size.cpp) hold eta^2, f and both limits to 1e-12
-// relative against mpmath, or to the limit's conditioning where that is wider.
+// Accuracy: each limit to the finder's forward error. Against mpmath at 50
+// digits (tests/reference: 1,848 typical F tests, df1 1 to 20, df2 2 to 1000,
+// p from .9 to 1e-12, and edges) the eta^2 limits are within 2.6e-15 relative
+// over the typical tests where the limit is well conditioned
+// (|d ln T / d ln eta^2| >= 1, T the tail solved on) and within 1.5e-13 at
+// df1 = df2 = 1e10, where the tails themselves carry more doubt; near
+// lambda = 0 (p just below (1 +- level)/2) a limit is ill-conditioned, and a
+// relative error e of the tail moves it by e over that conditioning, small
+// absolutely. The tests hold eta^2 and f to 1e-15 relative and the limits to
+// 1e-12, or to 1e-14 over the conditioning where that is wider.
 //
-// Cost: ln P(X > F) of the central F once for each limit, then a few noncentral
-// tails and densities for each nonzero limit (the finder's Newton steps,
-// usually 4 to 12); at lambda near 1e8 a step costs a walk of about 2e5 Poisson
-// terms (about a millisecond). A lower limit of 0 or beyond the range decides
-// the upper one's search in part: with lambda_L beyond 1e8 lambda_U is too.
+// Cost: the central tail at F once for each limit, and for each nonzero limit
+// the finder's Newton steps, one noncentral tail and one density walk each:
+// 1 to 18 steps over the reference table (6 the most common; 83 at
+// df1 = 1e-300, where the finder climbs from lambda = 1e-150). A walk takes
+// about 20 sqrt(lambda/2) Poisson terms, some 1.4e5 near lambda = 1e8, so
+// limits of 1e7 to 1e8 (df2 <= 4 with p <= 1e-8 among typical tests) are the
+// costly ones. A lower limit beyond the range makes the upper one beyond it
+// too, without its search.
 //
 // Failures: lambda beyond NoncentralFDistribution's 1e8 cannot be evaluated;
 // a limit beyond it is returned as the bound (lambda = 1e8, eta^2 at 1e8)
