@@ -36,6 +36,42 @@ QString withoutLeadingZero(const QLocale& locale, QString text) {
   return text;
 }
 
+// The pieces of the effect size's texts (formatEffectSize, formatEffectSizeDetail).
+const QString kEtaSquared = QStringLiteral("\u03b7p\u00b2");
+
+QString confidenceName(const QLocale& locale, const morvith::EffectSizeInterval& interval) {
+  return shortest(locale, 100.0 * interval.level) + QStringLiteral("% CI");
+}
+
+// Two decimals without the leading zero: ".64", "> .99" where the value rounds
+// to 1.00; a limit beyond the range is "> " and its bound rounded down.
+QString twoDecimals(const QLocale& locale, double v, bool beyondRange = false) {
+  if (beyondRange) v = std::floor(100.0 * v) / 100.0;
+  const QString text = locale.toString(v, 'f', 2);
+  if (text == locale.toString(1.0, 'f', 2))
+    return QStringLiteral("> ") + withoutLeadingZero(locale, locale.toString(0.99, 'f', 2));
+  return (beyondRange ? QStringLiteral("> ") : QString()) + withoutLeadingZero(locale, text);
+}
+
+QString limitSeparator(const QLocale& locale) {
+  return locale.decimalPoint() == QLatin1Char(',') ? QStringLiteral("; ") : QStringLiteral(", ");
+}
+
+// "ηp² = .64" or "ηp² > .99".
+QString etaSquaredTwoDecimals(const QLocale& locale, double partialEtaSquared) {
+  const QString eta = twoDecimals(locale, partialEtaSquared);
+  return kEtaSquared + (eta.startsWith(QLatin1Char('>')) ? QStringLiteral(" ") : QStringLiteral(" = ")) + eta;
+}
+
+QString effectWithoutInterval(double partialEtaSquared) {
+  return etaSquaredTwoDecimals(ungroupedLocale(), partialEtaSquared) + QStringLiteral(", CI not found");
+}
+
+QString effectDetailWithoutInterval(double partialEtaSquared, double cohensF, const QString& reason) {
+  return QStringLiteral("%1 = %2\nCI for %1 not found: %3\nCohen's f = %4")
+      .arg(kEtaSquared, formatSignificant(partialEtaSquared), reason, formatSignificant(cohensF));
+}
+
 }  // namespace
 
 PressResult pressP(const QString& df1Text, const QString& df2Text, const QString& FText) {
@@ -50,7 +86,22 @@ PressResult pressP(const QString& df1Text, const QString& df2Text, const QString
   r.text = formatResult(tails.lower);
   r.detail = QStringLiteral("P(X > F) = %1\nP(X <= F) = %2")
                  .arg(formatTail(tails.upper, tails.logUpper), formatSignificant(tails.lower));
-  r.report = formatReport(df1, df2, F, tails.upper);
+  const morvith::FTestEffectSize effect(df1, df2, F);
+  r.partialEtaSquared = effect.partialEtaSquared();
+  r.cohensF = effect.cohensF();
+  try {
+    r.interval = effect.interval();
+    r.effect = formatEffectSize(r.partialEtaSquared, r.interval);
+    r.effectDetail = formatEffectSizeDetail(r.partialEtaSquared, r.cohensF, r.interval);
+  } catch (const morvith::Exception& e) {
+    // The press's answer never fails for its effect size: where the interval's
+    // search raises, the lines keep eta squared and f and give the reason.
+    r.interval = {};
+    r.effect = effectWithoutInterval(r.partialEtaSquared);
+    r.effectDetail = effectDetailWithoutInterval(r.partialEtaSquared, r.cohensF, QString::fromStdString(e.toString()));
+  }
+  r.detail += QLatin1Char('\n') + r.effectDetail;
+  r.report = formatReport(df1, df2, F, tails.upper) + QStringLiteral(", ") + r.effect;
   r.copied = r.detail + QLatin1Char('\n') + r.report;
   r.df1 = df1;
   r.df2 = df2;
@@ -103,6 +154,25 @@ QString formatReport(double df1, double df2, double F, double upper) {
   if (p == locale.toString(1.0, 'f', 3))
     return head + QStringLiteral(", p > ") + withoutLeadingZero(locale, locale.toString(0.999, 'f', 3));
   return head + QStringLiteral(", p = ") + withoutLeadingZero(locale, p);
+}
+
+QString formatEffectSize(double partialEtaSquared, const morvith::EffectSizeInterval& interval) {
+  const QLocale locale = ungroupedLocale();
+  return etaSquaredTwoDecimals(locale, partialEtaSquared) +
+         QStringLiteral(", %1 [%2%3%4]")
+             .arg(confidenceName(locale, interval), twoDecimals(locale, interval.lower, interval.lowerBeyondRange),
+                  limitSeparator(locale), twoDecimals(locale, interval.upper, interval.upperBeyondRange));
+}
+
+QString formatEffectSizeDetail(double partialEtaSquared, double cohensF, const morvith::EffectSizeInterval& interval) {
+  const QLocale locale = ungroupedLocale();
+  const auto limit = [](double v, bool beyondRange) {
+    return (beyondRange ? QStringLiteral("> ") : QString()) + formatSignificant(v);
+  };
+  return QStringLiteral("%1 = %2\n%3 for %1 = [%4%5%6]\nCohen's f = %7")
+      .arg(kEtaSquared, formatSignificant(partialEtaSquared), confidenceName(locale, interval),
+           limit(interval.lower, interval.lowerBeyondRange), limitSeparator(locale),
+           limit(interval.upper, interval.upperBeyondRange), formatSignificant(cohensF));
 }
 
 QString formatCriticalValue(double df1, double df2, double F, double alpha, bool lowerTail) {

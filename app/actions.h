@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "app/field_text.h"
+#include "fdist/effect_size.h"
 
 namespace Varnholt {
 
@@ -20,6 +21,11 @@ struct PressResult {
   double F = 0.0;         // the typed F, or the F found
   double upper = 0.0;     // P(X > F) as a double (0 where it underflows)
   double logUpper = 0.0;  // ln P(X > F), finite where it underflows
+  // After F -> p (empty and zero after p -> F): the F test's effect size.
+  QString effect;        // "ηp² = .64, 90% CI [.02, .69]", the report line's end
+  QString effectDetail;  // ηp², its interval and Cohen's f to ten significant digits; also in detail and copied
+  double partialEtaSquared = 0.0, cohensF = 0.0;
+  morvith::EffectSizeInterval interval{};
 };
 
 // "F -> p": P(X <= F) for X ~ F(df1, df2), with five decimals.
@@ -29,8 +35,10 @@ struct PressResult {
 // gives 1.00000. The detail is the F test's p-value and the lower tail:
 // "P(X > F) = 9.4023e-07" (four decimals, scientific, written from its
 // logarithm where it is below the smallest double: "3.7538e-998") and
-// "P(X <= F) = ..." (ten significant digits), in the default locale. Copy
-// takes the detail and the report line of formatReport.
+// "P(X <= F) = ..." (ten significant digits), in the default locale, then the
+// effect size's lines (formatEffectSizeDetail). The report line is
+// formatReport's followed by formatEffectSize's: "F(5, 10) = 3.50, p = .043,
+// ηp² = .64, 90% CI [.02, .69]". Copy takes the detail and the report line.
 PressResult pressP(const QString& df1, const QString& df2, const QString& F);
 QString computeP(const QString& df1, const QString& df2, const QString& F);
 
@@ -53,6 +61,19 @@ QString computeF(const QString& df1, const QString& df2, const QString& p);
 // two decimals (in scientific form from 1e6 on, "1.00e+200") and p to three without its leading zero ("p < .001" below
 // .001, "p > .999" where p rounds to 1.000), in the default locale's decimal separator.
 QString formatReport(double df1, double df2, double F, double upper);
+
+// An F test's effect size as a report gives it: "ηp² = .64, 90% CI [.02, .69]",
+// each value to two decimals without the leading zero in the default locale's
+// decimal separator, "> .99" for a value that rounds to 1.00, and a limit beyond
+// the noncentral range as "> " and its bound rounded down. In locales that
+// write decimals with a comma the limits are parted by a semicolon:
+// "ηp² = ,64, 90% CI [,02; ,69]".
+QString formatEffectSize(double partialEtaSquared, const morvith::EffectSizeInterval& interval);
+
+// The same to ten significant digits, one line a value:
+// "ηp² = 0.6363636364", "90% CI for ηp² = [0.01623943552, 0.6911836752]" (a
+// limit beyond the range as "> " and its bound) and "Cohen's f = 1.322875656".
+QString formatEffectSizeDetail(double partialEtaSquared, double cohensF, const morvith::EffectSizeInterval& interval);
 
 // The line a critical value is reported with: for an upper tail alpha
 // "F crit(5, 10) = 3.33 at α = .05", for a lower one

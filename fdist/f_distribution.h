@@ -3,7 +3,8 @@
 // finder (TBisection) and the p -> F search over it (TQuantile), and the
 // library objects right to about 1e-13 over the whole accepted range:
 // FDistribution (closed-form tails and quantiles of the incomplete beta
-// function), NoncentralFDistribution and PreparedFDistribution.
+// function), NoncentralFDistribution and PreparedFDistribution; and the effect
+// size of an F test with its confidence interval (FTestEffectSize).
 #pragma once
 
 // The library is written in C++20 (concepts and requires-clauses): stop at once,
@@ -17,6 +18,7 @@
 #include "fdist/cf0.h"
 #include "fdist/closed_form_work.h"
 #include "fdist/cum_f.h"
+#include "fdist/effect_size.h"
 #include "fdist/exception.h"
 #include "fdist/noncentral_f_distribution.h"
 #include "fdist/prepared_f_distribution.h"

@@ -24,6 +24,11 @@ struct Press {
 
 using Action = QString (*)(const QString&, const QString&, const QString&);
 
+// The two lines of an F -> p answer that give its tails.
+std::string tailLines(const Varnholt::PressResult& r) {
+  return r.detail.section(QLatin1Char('\n'), 0, 1).toStdString();
+}
+
 // Each press gives its result text exactly, or raises its error text exactly.
 template <std::size_t N>
 void expectPresses(Action action, const Press (&presses)[N]) {
@@ -199,8 +204,8 @@ TEST_F(LocaleTest, TypedPWithTrailingZerosGivesTheQuantileOfItsValue) {
 TEST_F(LocaleTest, TailsBelowTheSmallestDoubleAreWrittenFromTheirLogarithm) {
   // mpmath: P(X > 1e200) for (5, 10) is 3.75375e-998.
   const Varnholt::PressResult r = Varnholt::pressP("5", "10", "1e200");
-  EXPECT_EQ(r.detail.toStdString(), "P(X > F) = 3.7538e-998\nP(X <= F) = 1.000000000");
-  EXPECT_EQ(r.report.toStdString(), "F(5, 10) = 1.00e+200, p < .001");
+  EXPECT_EQ(tailLines(r), "P(X > F) = 3.7538e-998\nP(X <= F) = 1.000000000");
+  EXPECT_EQ(r.report.toStdString(), "F(5, 10) = 1.00e+200, p < .001, \u03b7p\u00b2 > .99, 90% CI [> .99, > .99]");
   // The logarithm's text equals the direct one wherever the value is a double.
   for (const char* name : {"C", "en_US", "de_DE"}) {
     SCOPED_TRACE(name);
@@ -214,8 +219,7 @@ TEST_F(LocaleTest, TailsBelowTheSmallestDoubleAreWrittenFromTheirLogarithm) {
   // down the text is the logarithm's. mpmath: P(X > 8.2e64) for (5, 10) is
   // 1.012502e-322, whose nearest double prints as 9.8813e-323; 1e-310 and
   // 2.5e-308 straddle the boundary at 2.2251e-308.
-  EXPECT_EQ(Varnholt::pressP("5", "10", "8.2e64").detail.toStdString(),
-            "P(X > F) = 1.0125e-322\nP(X <= F) = 1.000000000");
+  EXPECT_EQ(tailLines(Varnholt::pressP("5", "10", "8.2e64")), "P(X > F) = 1.0125e-322\nP(X <= F) = 1.000000000");
   EXPECT_EQ(Varnholt::formatScientificFromLog(std::log(2.5e-308)).toStdString(), "2.5000e-308");
   EXPECT_EQ(Varnholt::formatScientificFromLog(-709.0).toStdString(), "1.2168e-308");  // mpmath: e^-709, normal
   EXPECT_EQ(Varnholt::formatScientificFromLog(-710.0).toStdString(), "4.4763e-309");  // e^-710, subnormal
@@ -254,6 +258,93 @@ TEST_F(LocaleTest, ReportLine) {
   }
 }
 
+// The effect size's line after F -> p, and the report line that ends with it,
+// in each locale. Values from mpmath (make_effect_size_reference.py): eta^2,
+// its 90% limits and the p-value
+//   (5, 10, 3.5): .636, [.0162, .6912], p = .0435
+//   (3, 36, 2): .143, [0, .2673], p = .131; (12, 60, 2.5): .333, [.0501, .3587], p = .0099
+//   (5, 10, 50): .9615, [.8486, .9666], p = 9.4e-7
+//   (20, 4, 1.48324e6): .99999987, [.9999953, .9999996], p = 1.0e-12
+//   (2, 1e10, 1e8): .0196, both limits beyond lambda = 1e8, whose eta^2 is .0099
+//   (2, 2, inf): both limits beyond.
+TEST_F(LocaleTest, EffectSizeLineAndReport) {
+  struct Case {
+    const char* locale;
+    const char* df1;
+    const char* df2;
+    const char* F;
+    const char* effect;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"C", "5", "10", "3.5", "\u03b7p\u00b2 = .64, 90% CI [.02, .69]",
+       "F(5, 10) = 3.50, p = .043, \u03b7p\u00b2 = .64, 90% CI [.02, .69]"},
+      {"en_US", "5", "10", "3.5", "\u03b7p\u00b2 = .64, 90% CI [.02, .69]",
+       "F(5, 10) = 3.50, p = .043, \u03b7p\u00b2 = .64, 90% CI [.02, .69]"},
+      {"de_DE", "5", "10", "3,5", "\u03b7p\u00b2 = ,64, 90% CI [,02; ,69]",
+       "F(5, 10) = 3,50, p = ,043, \u03b7p\u00b2 = ,64, 90% CI [,02; ,69]"},
+      {"C", "3", "36", "2", "\u03b7p\u00b2 = .14, 90% CI [.00, .27]",
+       "F(3, 36) = 2.00, p = .131, \u03b7p\u00b2 = .14, 90% CI [.00, .27]"},
+      {"C", "12", "60", "2.5", "\u03b7p\u00b2 = .33, 90% CI [.05, .36]",
+       "F(12, 60) = 2.50, p = .010, \u03b7p\u00b2 = .33, 90% CI [.05, .36]"},
+      {"en_US", "5", "10", "50", "\u03b7p\u00b2 = .96, 90% CI [.85, .97]",
+       "F(5, 10) = 50.00, p < .001, \u03b7p\u00b2 = .96, 90% CI [.85, .97]"},
+      {"de_DE", "5", "10", "50", "\u03b7p\u00b2 = ,96, 90% CI [,85; ,97]",
+       "F(5, 10) = 50,00, p < ,001, \u03b7p\u00b2 = ,96, 90% CI [,85; ,97]"},
+      {"C", "20", "4", "1.48324e6", "\u03b7p\u00b2 > .99, 90% CI [> .99, > .99]",
+       "F(20, 4) = 1.48e+06, p < .001, \u03b7p\u00b2 > .99, 90% CI [> .99, > .99]"},
+      {"de_DE", "20", "4", "1,48324e6", "\u03b7p\u00b2 > ,99, 90% CI [> ,99; > ,99]",
+       "F(20, 4) = 1,48E+06, p < ,001, \u03b7p\u00b2 > ,99, 90% CI [> ,99; > ,99]"},
+      {"C", "2", "1e10", "1e8", "\u03b7p\u00b2 = .02, 90% CI [> .00, > .00]",
+       "F(2, 1e+10) = 1.00e+08, p < .001, \u03b7p\u00b2 = .02, 90% CI [> .00, > .00]"},
+      {"C", "2", "2", "inf", "\u03b7p\u00b2 > .99, 90% CI [> .99, > .99]",
+       "F(2, 2) = inf, p < .001, \u03b7p\u00b2 > .99, 90% CI [> .99, > .99]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.df1 + " " + c.df2 + " " + c.F);
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    const Varnholt::PressResult r = Varnholt::pressP(c.df1, c.df2, c.F);
+    EXPECT_EQ(r.effect.toStdString(), c.effect);
+    EXPECT_EQ(r.report.toStdString(), c.report);
+    EXPECT_TRUE(r.detail.endsWith(r.effectDetail));
+    EXPECT_TRUE(r.copied.endsWith(r.effectDetail + QLatin1Char('\n') + r.report));
+  }
+  // After p -> F there is no effect size, and the answer is the quantile's alone.
+  const Varnholt::PressResult f = Varnholt::pressF("5", "10", "0.95");
+  EXPECT_TRUE(f.effect.isEmpty());
+  EXPECT_TRUE(f.effectDetail.isEmpty());
+}
+
+// The two-decimal rules on their own: rounding to 1.00 gives "> .99", a limit
+// beyond the noncentral range is "> " and its bound rounded down, the level
+// names the interval.
+TEST_F(LocaleTest, EffectSizeRounding) {
+  struct Case {
+    double eta2, lower, upper;
+    bool lowerBeyond, upperBeyond;
+    double level;
+    const char* want;
+  };
+  const Case cases[] = {
+      {0.994, 0.5, 0.9949, false, false, 0.9, "\u03b7p\u00b2 = .99, 90% CI [.50, .99]"},
+      {0.996, 0.9951, 0.9999, false, false, 0.9, "\u03b7p\u00b2 > .99, 90% CI [> .99, > .99]"},
+      {0.0049, 0.0, 0.0051, false, false, 0.9, "\u03b7p\u00b2 = .00, 90% CI [.00, .01]"},
+      {0.7, 0.509, 0.9999998, false, true, 0.95, "\u03b7p\u00b2 = .70, 95% CI [.51, > .99]"},
+      {0.7, 0.509, 0.509, true, true, 0.99, "\u03b7p\u00b2 = .70, 99% CI [> .50, > .50]"},
+      {0.02, 0.0099, 0.0099, true, true, 0.9, "\u03b7p\u00b2 = .02, 90% CI [> .00, > .00]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    morvith::EffectSizeInterval interval{};
+    interval.level = c.level;
+    interval.lower = c.lower;
+    interval.upper = c.upper;
+    interval.lowerBeyondRange = c.lowerBeyond;
+    interval.upperBeyondRange = c.upperBeyond;
+    EXPECT_EQ(Varnholt::formatEffectSize(c.eta2, interval).toStdString(), c.want);
+  }
+}
+
 // What Copy takes after each press: the answer with the distribution named
 // and what was solved, and the line for a report.
 TEST_F(LocaleTest, CopiedTexts) {
@@ -279,8 +370,18 @@ TEST_F(LocaleTest, CopiedTexts) {
       {"C", true, "2", "2", "0.001",
        "F(2, 2): F = 0.001001001001 for P(X <= F) = 0.001, P(X > F) = 9.9900e-01\n"
        "F crit(2, 2) = 1.00e-03 at \u03b1 = .001, lower tail"},
-      {"C", false, "5", "10", "3.5", "P(X > F) = 4.3485e-02\nP(X <= F) = 0.9565149593\nF(5, 10) = 3.50, p = .043"},
-      {"C", false, "4", "40", "0.001", "P(X > F) = 1.0000e+00\nP(X <= F) = 2.096922655e-06\nF(4, 40) = 0.00, p > .999"},
+      // The effect size's values from mpmath (make_effect_size_reference.py):
+      // for (5, 10) at F = 3.5 eta^2 = 0.636363636364, limits 0.0162394355166
+      // and 0.691183675222, f = 1.32287565553; at (4, 40) and F = 0.001,
+      // p > .95, both limits 0.
+      {"C", false, "5", "10", "3.5",
+       "P(X > F) = 4.3485e-02\nP(X <= F) = 0.9565149593\n\u03b7p\u00b2 = 0.6363636364\n"
+       "90% CI for \u03b7p\u00b2 = [0.01623943552, 0.6911836752]\nCohen's f = 1.322875656\n"
+       "F(5, 10) = 3.50, p = .043, \u03b7p\u00b2 = .64, 90% CI [.02, .69]"},
+      {"C", false, "4", "40", "0.001",
+       "P(X > F) = 1.0000e+00\nP(X <= F) = 2.096922655e-06\n\u03b7p\u00b2 = 9.999000100e-05\n"
+       "90% CI for \u03b7p\u00b2 = [0.000000000, 0.000000000]\nCohen's f = 0.0100000000\n"
+       "F(4, 40) = 0.00, p > .999, \u03b7p\u00b2 = .00, 90% CI [.00, .00]"},
       {"en_US", true, "5", "10", "0.95",
        "F(5, 10): F = 3.325834530 for P(X <= F) = 0.95, P(X > F) = 5.0000E-02\nF crit(5, 10) = 3.33 at \u03b1 = .05"},
       {"de_DE", true, "5", "10", "0,95",
@@ -288,7 +389,10 @@ TEST_F(LocaleTest, CopiedTexts) {
       {"de_DE", true, "2,5", "7,25", "0,05",
        "F(2,5, 7,25): F = 0,08279475035 for P(X <= F) = 0,05, P(X > F) = 9,5000E-01\n"
        "F crit(2,5, 7,25) = 0,08 at \u03b1 = ,05, lower tail"},
-      {"de_DE", false, "5", "10", "3,5", "P(X > F) = 4,3485E-02\nP(X <= F) = 0,9565149593\nF(5, 10) = 3,50, p = ,043"},
+      {"de_DE", false, "5", "10", "3,5",
+       "P(X > F) = 4,3485E-02\nP(X <= F) = 0,9565149593\n\u03b7p\u00b2 = 0,6363636364\n"
+       "90% CI for \u03b7p\u00b2 = [0,01623943552; 0,6911836752]\nCohen's f = 1,322875656\n"
+       "F(5, 10) = 3,50, p = ,043, \u03b7p\u00b2 = ,64, 90% CI [,02; ,69]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.locale) + " " + c.df1 + " " + c.df2 + " " + c.x);
@@ -351,10 +455,20 @@ TEST_F(LocaleTest, DetailHoldsTheFullAnswer) {
     const char* detail;
   };
   const Case cases[] = {
-      {"C", false, "5", "10", "50", "P(X > F) = 9.4023e-07\nP(X <= F) = 0.9999990598"},
-      {"C", false, "5", "10", "1e6", "P(X > F) = 3.7537e-28\nP(X <= F) = 1.000000000"},
+      // mpmath: eta^2 = 0.961538461538 at (5, 10) and F = 50, limits
+      // 0.848635371813 and 0.966585948836, f = 5; at F = 1e6 eta^2 =
+      // 0.999998000004, limits 0.999991878818 and 0.999998252042, f =
+      // 707.106781187.
+      {"C", false, "5", "10", "50",
+       "P(X > F) = 9.4023e-07\nP(X <= F) = 0.9999990598\n\u03b7p\u00b2 = 0.9615384615\n"
+       "90% CI for \u03b7p\u00b2 = [0.8486353718, 0.9665859488]\nCohen's f = 5.000000000"},
+      {"C", false, "5", "10", "1e6",
+       "P(X > F) = 3.7537e-28\nP(X <= F) = 1.000000000\n\u03b7p\u00b2 = 0.9999980000\n"
+       "90% CI for \u03b7p\u00b2 = [0.9999918788, 0.9999982520]\nCohen's f = 707.1067812"},
       {"C", true, "5", "10", "0.95", "F = 3.325834530\nP(X > F) = 5.0000e-02"},
-      {"de_DE", false, "5", "10", "50", "P(X > F) = 9,4023E-07\nP(X <= F) = 0,9999990598"},
+      {"de_DE", false, "5", "10", "50",
+       "P(X > F) = 9,4023E-07\nP(X <= F) = 0,9999990598\n\u03b7p\u00b2 = 0,9615384615\n"
+       "90% CI for \u03b7p\u00b2 = [0,8486353718; 0,9665859488]\nCohen's f = 5,000000000"},
       {"de_DE", true, "5", "10", "0,95", "F = 3,325834530\nP(X > F) = 5,0000E-02"},
   };
   for (const Case& c : cases) {

@@ -231,10 +231,14 @@ class TestForm1 : public QObject {
     QTest::addColumn<QString>("pTip");
     QTest::addColumn<QString>("fTip");
     QTest::newRow("English") << "en_US" << QStringList{"5", "10", "50", "0.95"}
-                             << "P(X > F) = 9.4023E-07\nP(X <= F) = 0.9999990598"
+                             << QString::fromUtf8(
+                                    "P(X > F) = 9.4023E-07\nP(X <= F) = 0.9999990598\n\u03b7p\u00b2 = 0.9615384615\n"
+                                    "90% CI for \u03b7p\u00b2 = [0.8486353718, 0.9665859488]\nCohen's f = 5.000000000")
                              << "F = 3.325834530\nP(X > F) = 5.0000E-02";
     QTest::newRow("German") << "de_DE" << QStringList{"5", "10", "50", "0,95"}
-                            << "P(X > F) = 9,4023E-07\nP(X <= F) = 0,9999990598"
+                            << QString::fromUtf8(
+                                   "P(X > F) = 9,4023E-07\nP(X <= F) = 0,9999990598\n\u03b7p\u00b2 = 0,9615384615\n"
+                                   "90% CI for \u03b7p\u00b2 = [0,8486353718; 0,9665859488]\nCohen's f = 5,000000000")
                             << "F = 3,325834530\nP(X > F) = 5,0000E-02";
   }
 
@@ -276,15 +280,19 @@ class TestForm1 : public QObject {
     QTest::addColumn<QString>("fLines");
     QTest::addColumn<QString>("fCopied");
     QTest::newRow("English") << "en_US" << QStringList{"5", "10", "3.5", "0.95"}
-                             << "P(X > F) = 4.3485E-02\nP(X <= F) = 0.9565149593"
-                             << "F(5, 10) = 3.50, p = .043"
+                             << QString::fromUtf8(
+                                    "P(X > F) = 4.3485E-02\nP(X <= F) = 0.9565149593\n\u03b7p\u00b2 = 0.6363636364\n"
+                                    "90% CI for \u03b7p\u00b2 = [0.01623943552, 0.6911836752]\nCohen's f = 1.322875656")
+                             << QString::fromUtf8("F(5, 10) = 3.50, p = .043, \u03b7p\u00b2 = .64, 90% CI [.02, .69]")
                              << "F = 3.325834530\nP(X > F) = 5.0000E-02"
                              << QString::fromUtf8(
                                     "F(5, 10): F = 3.325834530 for P(X <= F) = 0.95, P(X > F) = "
                                     "5.0000E-02\nF crit(5, 10) = 3.33 at \u03b1 = .05");
     QTest::newRow("German") << "de_DE" << QStringList{"5", "10", "3,5", "0,95"}
-                            << "P(X > F) = 4,3485E-02\nP(X <= F) = 0,9565149593"
-                            << "F(5, 10) = 3,50, p = ,043"
+                            << QString::fromUtf8(
+                                   "P(X > F) = 4,3485E-02\nP(X <= F) = 0,9565149593\n\u03b7p\u00b2 = 0,6363636364\n"
+                                   "90% CI for \u03b7p\u00b2 = [0,01623943552; 0,6911836752]\nCohen's f = 1,322875656")
+                            << QString::fromUtf8("F(5, 10) = 3,50, p = ,043, \u03b7p\u00b2 = ,64, 90% CI [,02; ,69]")
                             << "F = 3,325834530\nP(X > F) = 5,0000E-02"
                             << QString::fromUtf8(
                                    "F(5, 10): F = 3,325834530 for P(X <= F) = 0,95, P(X > F) = "
@@ -337,9 +345,13 @@ class TestForm1 : public QObject {
     QVERIFY(panel()->isVisible());
     // A small p (mpmath: 5.7721607e-4): the report says p < .001, and the plot
     // says its area is too small to see, never breaking inside "P(X > F)".
+    // mpmath: eta^2 = 0.857142857143, 90% limits 0.492597126293 and
+    // 0.877488875602, f = 2.44948974278.
     copyFromPanel();
     QCOMPARE(QGuiApplication::clipboard()->text(),
-             QStringLiteral("P(X > F) = 5.7722e-04\nP(X <= F) = 0.9994227839\nF(5, 10) = 12.00, p < .001"));
+             QString::fromUtf8("P(X > F) = 5.7722e-04\nP(X <= F) = 0.9994227839\n\u03b7p\u00b2 = 0.8571428571\n"
+                               "90% CI for \u03b7p\u00b2 = [0.4925971263, 0.8774888756]\nCohen's f = 2.449489743\n"
+                               "F(5, 10) = 12.00, p < .001, \u03b7p\u00b2 = .86, 90% CI [.49, .88]"));
     QCOMPARE(panelText("plotNote"), QStringLiteral("The area P(X\u00a0>\u00a0F) is too small to see."));
     // A failed press leaves it as it was.
     child<QLineEdit>("textBoxDF2")->setText(QStringLiteral("0"));
@@ -365,7 +377,12 @@ class TestForm1 : public QObject {
 
   void resultPanelForFarTailsAndTypedComplements() {
     QString box = press("buttonP", "5", "10", "1e200");
-    QCOMPARE(panelText("answerLines"), QStringLiteral("P(X > F) = 3.7538e-998\nP(X <= F) = 1.000000000"));
+    // mpmath: both limits lie beyond lambda = 1e8, whose eta^2 is 0.99999984;
+    // f = sqrt(5e199).
+    QCOMPARE(
+        panelText("answerLines"),
+        QString::fromUtf8("P(X > F) = 3.7538e-998\nP(X <= F) = 1.000000000\n\u03b7p\u00b2 = 1.000000000\n"
+                          "90% CI for \u03b7p\u00b2 = [> 0.9999998400, > 0.9999998400]\nCohen's f = 7.071067812e+99"));
     QVERIFY(panelText("plotNote").contains(QStringLiteral("beyond the drawn range")));
     QCOMPARE(panelArea("upperArea"), nullptr);
     type("textBoxP", "0.999999999999");
@@ -374,17 +391,18 @@ class TestForm1 : public QObject {
     QCOMPARE(panelText("answerLines"), QStringLiteral("F = 819.5395712\nP(X > F) = 1.0000e-12"));
   }
 
-  // The plot keeps its size whether a note shows or not.
+  // The plot keeps its size whether a note shows or not (two quantiles, whose
+  // answer lines are equally wide, so that the panel's width stays too).
   void plotKeepsItsSizeWithANote() {
     form->move(0, 0);
-    QString box = press("buttonP", "5", "10", "3.5");
+    QString box = press("buttonF", "5", "10", "0.95");
     QCOMPARE(panelText("plotNote"), QString());
     QTRY_VERIFY(panel()->isVisible());
     const QSize without = panel()->findChild<QChartView*>("densityPlot")->size();
     const QSize panelWithout = panel()->size();
-    type("textBoxF", "1e200");
-    clickAndReadBox("buttonP", box);
-    QCOMPARE(panelText("plotNote"), QStringLiteral("F = 1e+200 lies beyond the drawn range."));
+    type("textBoxP", "0.999999999999");
+    clickAndReadBox("buttonF", box);
+    QVERIFY(!panelText("plotNote").isEmpty());
     QCOMPARE(panel()->findChild<QChartView*>("densityPlot")->size(), without);
     QCOMPARE(panel()->size(), panelWithout);
   }

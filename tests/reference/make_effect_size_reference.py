@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""Writes effect_size_reference.inc: the effect size of F tests and the
+confidence limits of partial eta squared, from mpmath at 50 digits.
+
+For an observed F with (df1, df2), t = df1 F / df2 (exact from the doubles),
+partial eta squared is t / (1 + t) and Cohen's f is sqrt(t). The confidence
+limits at a level solve P(X > F; lambda) = q for the noncentral F with
+q_L = (1 - level)/2 (lambda_L) and q_U = (1 + level)/2 (lambda_U), formed in
+double arithmetic as the library forms them; a limit is 0 where the central
+upper tail at F is already at least q, and it lies beyond the range where the
+tail at lambda = 1e8 is still below q. Each limit maps to eta squared by
+lambda / (lambda + df1 + df2 + 1).
+
+The noncentral upper tail is Q = sum_j w_j Q_j with Poisson weights
+w_j = e^-mu mu^j / j! (mu = lambda/2) and Q_j the upper tail of the central
+F(df1 + 2j, df2) at F df1 / (df1 + 2j), summed over the Poisson window
+mu +- 16 sqrt(mu) + 60 (the weights outside it add below 1e-50): Q_j at the
+window's first index from the continued fraction of make_f_reference.py, then
+Q_(j+1) = Q_j + t_j (additions only) with t_j = z^(a+j) (1-z)^b /
+((a+j) B(a+j, b)), t_(j+1) = t_j z (a+b+j) / (a+j+1), z = df1 F / (df1 F + df2),
+a = df1/2, b = df2/2. dQ/dlambda = (1/2) sum_j w_j t_j. At the limits both
+tails are at least (1 - level)/2, so the lower tail 1 - Q keeps its digits.
+lambda is found by Newton's method kept inside a bracket (bisection where a
+step leaves it) to 1e-30 relative.
+
+Each limit's row also carries its conditioning, |d ln T / d ln eta^2| at the
+root, T being the tail the library solves on (Q for q <= 1/2, else 1 - Q): a
+relative error e of that tail moves the eta^2 limit by e over it.
+
+Run: python3 make_effect_size_reference.py > effect_size_reference.inc
+"""
+from multiprocessing import Pool
+
+from mpmath import mp, mpf, log, exp, loggamma, sqrt, floor, fsum, nstr
+
+import make_f_reference as central
+
+mp.dps = 50
+MAX_LAMBDA = mpf(10) ** 8
+
+
+def log_t(a, b, z, w):
+    return a * log(z) + b * log(w) - log(a) - (loggamma(a) + loggamma(b) - loggamma(a + b))
+
+
+def upper_tail(df1, df2, F, lam):
+    """P(X > F; lambda) and its derivative in lambda."""
+    a, b, mu = mpf(df1) / 2, mpf(df2) / 2, mpf(lam) / 2
+    F = mpf(F)
+    t = mpf(df1) * F
+    z, w = t / (t + df2), mpf(df2) / (t + df2)
+    if mu == 0:
+        return central.tails(df1, df2, F)[1], exp(log_t(a, b, z, w)) / 2
+    lo = max(0, int(floor(mu - 16 * sqrt(mu) - 60)))
+    hi = int(floor(mu + 16 * sqrt(mu) + 60))
+    _, Qj = central.tails(mpf(df1) + 2 * lo, df2, F * mpf(df1) / (mpf(df1) + 2 * lo))
+    tj = exp(log_t(a + lo, b, z, w))
+    wj = exp(-mu + lo * log(mu) - loggamma(lo + 1))
+    upper_terms, slope_terms = [], []
+    for j in range(lo, hi + 1):
+        upper_terms.append(wj * Qj)
+        slope_terms.append(wj * tj)
+        Qj += tj
+        tj *= z * (a + b + j) / (a + j + 1)
+        wj *= mu / (j + 1)
+    return fsum(upper_terms), fsum(slope_terms) / 2
+
+
+def limit(df1, df2, F, q):
+    """(lambda, beyond, conditioning) for P(X > F; lambda) = q."""
+    q = mpf(q)
+    Q0, _ = upper_tail(df1, df2, F, 0)
+    if Q0 >= q:
+        return mpf(0), False, mpf(0)
+    # A bracket [lo, hi] with Q(lo) < q <= Q(hi), widened by fourfold steps
+    # from lambda = df1 F; the tail at 1e8 is taken only where the bracket
+    # reaches it.
+    lo, hi = mpf(0), None
+    lam = min(max(mpf(1), mpf(df1) * mpf(F)), MAX_LAMBDA)
+    for _ in range(500):
+        Q, dQ = upper_tail(df1, df2, F, lam)
+        g = Q - q
+        if g < 0:
+            lo = lam
+            if lam == MAX_LAMBDA:
+                return MAX_LAMBDA, True, mpf(0)
+        else:
+            hi = lam
+        nxt = lam - g / dQ if dQ > 0 else lam * 4
+        if hi is None:
+            if not (lo < nxt <= 4 * lam):
+                nxt = 4 * lam
+            nxt = min(nxt, MAX_LAMBDA)
+        elif not (lo < nxt < hi):
+            nxt = (lo + hi) / 2
+        if abs(nxt - lam) < mpf(10) ** -30 * nxt:
+            lam = nxt
+            break
+        lam = nxt
+    else:
+        raise RuntimeError("no convergence: %r" % ((df1, df2, F, q),))
+    Q, dQ = upper_tail(df1, df2, F, lam)
+    T = Q if q <= mpf(1) / 2 else 1 - Q
+    N = mpf(df1) + mpf(df2) + 1
+    conditioning = lam * dQ / T * (lam + N) / N
+    return lam, False, conditioning
+
+
+def row(case):
+    df1, df2, F, level = case
+    t = mpf(df1) * mpf(F) / mpf(df2)
+    eta2 = t / (1 + t)
+    f = sqrt(t)
+    # The targets in double arithmetic, as the library forms them.
+    qL, qU = 0.5 * (1.0 - level), 0.5 * (1.0 + level)
+    lamL, beyondL, condL = limit(df1, df2, F, qL)
+    if beyondL:
+        lamU, beyondU, condU = lamL, True, mpf(0)
+    else:
+        lamU, beyondU, condU = limit(df1, df2, F, qU)
+    N = mpf(df1) + mpf(df2) + 1
+    return (df1, df2, F, level, eta2, f, lamL, lamU, lamL / (lamL + N), lamU / (lamU + N), condL, condU, beyondL,
+            beyondU)
+
+
+def typed_F(df1, df2, p):
+    """The F whose p-value is p, to 6 significant digits, as a report gives it."""
+    return float(nstr(central.quantile(df1, df2, p, upper_target=True), 6))
+
+
+# Typical F tests: df1 1..20, df2 2..1000, F at p from .9 down to 1e-12.
+TYPICAL_DF1 = (1, 2, 3, 4, 5, 6, 8, 10, 12, 15, 20)
+TYPICAL_DF2 = (2, 3, 4, 5, 7, 10, 15, 20, 30, 50, 100, 200, 500, 1000)
+TYPICAL_P = (0.9, 0.5, 0.2, 0.1, 0.06, 0.04, 0.01, 1e-3, 1e-4, 1e-6, 1e-9, 1e-12)
+
+# {df1, df2, F, level}: p > .95 (both limits 0), F near 1e-300 and 1e10, df2 =
+# 1e10, other levels, and limits at and beyond the noncentral range.
+EDGE_CASES = [
+    (5, 10, 0.1, 0.9), (2, 30, 0.05, 0.9), (5, 10, 1e-300, 0.9), (1, 2, 1e-300, 0.9), (20, 1000, 1e-300, 0.9),
+    (5, 10, 1e10, 0.9), (1, 1000, 1e10, 0.9), (2, 2, 1e10, 0.9), (20, 2, 1e10, 0.9), (1, 0.01, 1e10, 0.9),
+    (5, 1e10, 3.5, 0.9), (1, 1e10, 3.84, 0.9), (20, 1e10, 1.2, 0.9), (2, 1e10, 1e6, 0.9),
+    (5, 10, 3.5, 0.95), (5, 10, 3.5, 0.99), (3, 36, 2.866, 0.95), (3, 36, 2.866, 0.5), (4, 100, 5, 0.999),
+    (2.5, 7.5, 4.2, 0.9), (0.5, 12, 6, 0.9), (1e-300, 10, 5, 0.9), (1e10, 1e10, 1.0001, 0.9),
+]
+
+
+def cases():
+    typical = []
+    with Pool() as pool:
+        inputs = [(df1, df2, p) for df1 in TYPICAL_DF1 for df2 in TYPICAL_DF2 for p in TYPICAL_P]
+        Fs = pool.starmap(typed_F, inputs, chunksize=4)
+    for (df1, df2, _), F in zip(inputs, Fs):
+        typical.append((df1, df2, F, 0.9))
+    return typical + EDGE_CASES
+
+
+def d(x):
+    return repr(float(x))
+
+
+def main():
+    all_cases = cases()
+    with Pool() as pool:
+        rows = pool.map(row, all_cases, chunksize=1)
+    print("// Generated by make_effect_size_reference.py (mpmath, 50 digits); do not edit.")
+    print("// {df1, df2, F, level, eta^2, Cohen's f, lambda_L, lambda_U, eta^2_L, eta^2_U,")
+    print("//  conditioning of eta^2_L and eta^2_U (|d ln T / d ln eta^2|, 0 where the limit is 0 or")
+    print("//  beyond the range), lower beyond 1e8, upper beyond 1e8}")
+    print("#define EFFECT_SIZE_REFERENCE \\")
+    for r in rows:
+        print("  {%s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s}, \\" %
+              (tuple(d(x) for x in r[:12]) + tuple("true" if x else "false" for x in r[12:])))
+    print()
+
+
+if __name__ == "__main__":
+    main()
