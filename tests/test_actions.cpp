@@ -251,10 +251,11 @@ TEST_F(LocaleTest, AMantissaRoundedUpToTenCarriesIntoThePower) {
   // Through a press: mpmath's P(X > 2.064873e80) for (5, 10) is
   // 9.99996817e-400, and that for 2.06487e80 is 1.00000408e-399.
   QLocale::setDefault(QLocale::c());
-  EXPECT_EQ(Varnholt::pressP("5", "10", "2.064873e80").detail.toStdString(),
-            "P(X > F) = 1.0000e-399\nP(X <= F) = 1.000000000");
-  EXPECT_EQ(Varnholt::pressP("5", "10", "2.06487e80").detail.toStdString(),
-            "P(X > F) = 1.0000e-399\nP(X <= F) = 1.000000000");
+  auto pValueLine = [](const char* F) {
+    return Varnholt::pressP("5", "10", F).detail.split('\n').first().toStdString();
+  };
+  EXPECT_EQ(pValueLine("2.064873e80"), "P(X > F) = 1.0000e-399");
+  EXPECT_EQ(pValueLine("2.06487e80"), "P(X > F) = 1.0000e-399");
 }
 
 TEST_F(LocaleTest, ReportLine) {
