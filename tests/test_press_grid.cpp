@@ -109,7 +109,7 @@ double boostValue(bool quantile, std::string_view df1, std::string_view df2, std
 bool reference(Press press, const std::string& df1, const std::string& df2, const std::string& x, double& value,
                bool& settled) {
   const bool quantile = press == Press::Quantile;
-  for (const BoostError& e : kBoostErrors) {
+  for (const PressBoostError& e : kPressBoostErrors) {
     if (e.quantile == quantile && df1 == e.df1 && df2 == e.df2 && x == e.x) {
       value = e.truth;
       settled = true;
@@ -251,8 +251,8 @@ TEST_F(LocaleTest, FToPWritesBoostsDistributionFunctionToFiveDecimals) {
 // Each row of the table of Boost's errors still describes Boost: it throws
 // where the row says so, and elsewhere gives the row's value, farther from
 // the truth than the tolerance. A row that fails here is no longer needed.
-TEST(BoostErrors, EachRowIsStillBoostsError) {
-  for (const BoostError& e : kBoostErrors) {
+TEST(PressGridBoostErrors, EachRowIsStillBoostsError) {
+  for (const PressBoostError& e : kPressBoostErrors) {
     SCOPED_TRACE(std::string(e.df1) + " " + e.df2 + " " + e.x);
     const bool throws = std::string_view(e.boost).starts_with("throws");
     double value = NAN;

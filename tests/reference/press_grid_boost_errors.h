@@ -4,7 +4,7 @@
 // so far), which stands in for Boost's there, and what Boost gives.
 #pragma once
 
-struct BoostError {
+struct PressBoostError {
   bool quantile;  // p -> F (x is p), else F -> p (x is F)
   const char* df1;
   const char* df2;
@@ -14,4 +14,4 @@ struct BoostError {
 };
 
 #include "reference/press_grid_boost_errors.inc"
-inline constexpr BoostError kBoostErrors[] = {PRESS_GRID_BOOST_ERRORS};
+inline constexpr PressBoostError kPressBoostErrors[] = {PRESS_GRID_BOOST_ERRORS};
