@@ -15,7 +15,7 @@ namespace Varnholt {
 namespace {
 
 constexpr double kBodyTail = 0.005;      // the body leaves this much of the distribution on each side
-constexpr double kStretch = 2.0;         // F within this many body widths of the body is drawn
+constexpr double kStretch = 2.0;         // F within this many body widths of the body's far end is drawn
 constexpr double kSmallestShade = 1e-3;  // an area below this cannot be seen
 constexpr double kPeakShare = 0.05;      // the curve counts as drawn where it is above this share of its peak ...
 constexpr double kFilledShare = 0.25;    // ... and must be so over this share of the width

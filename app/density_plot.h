@@ -38,8 +38,9 @@ struct DensityPlot {
 // peak over at least a quarter of the drawn width: linear from 0, linear over
 // the body alone (a narrow body far from 0, as for large df), or against
 // ln F (heavy tails, as for small df2, where F's density is a spike at 0 and a
-// tail out to 1e44). Where F lies outside the body but within twice its width,
-// the range is stretched to show it; farther out, F is marked at the edge and
+// tail out to 1e44). Where F lies outside the body but within twice its width
+// of the body's far end (so at most one width past it), the range is
+// stretched to show it; farther out, F is marked at the edge and
 // said to lie beyond. Each area has about `points` samples of the density
 // (at most three times 2 points + 2 density evaluations in all, and two
 // quantiles). Expects df1 >= 2, df2 > 0 and F > 0 within the library's range;

@@ -226,6 +226,42 @@ TEST_F(LocaleTest, TailsBelowTheSmallestDoubleAreWrittenFromTheirLogarithm) {
   EXPECT_EQ(Varnholt::formatScientificFromLog(-740.0).toStdString(), "4.1887e-322");  // e^-740
 }
 
+// A mantissa that rounds up to 10 carries one into the power of ten:
+// 9.99996e-400 is written 1.0000e-399, never 1.0000e-401 or 10.0000e-400.
+// The logarithms are mpmath's, at 40 digits; each value is at least 1e-7
+// relative from the rounding boundary at 9.99995, far beyond the error of
+// its logarithm as a double (1e-16 relative).
+TEST_F(LocaleTest, AMantissaRoundedUpToTenCarriesIntoThePower) {
+  struct Case {
+    const char* locale;
+    double lnValue;
+    const char* value;  // the value the logarithm is of
+    const char* text;
+  };
+  const Case cases[] = {
+      {"C", -918.73145610463222794, "9.99996e-400", "1.0000e-399"},
+      {"C", -918.731458104642228, "9.99994e-400", "9.9999e-400"},
+      {"C", -2300.2825119010596384, "9.99996e-1000", "1.0000e-999"},
+      {"C", -709.19621354217807572, "9.999951e-309", "1.0000e-308"},
+      {"C", -709.19621374217907572, "9.999949e-309", "9.9999e-309"},
+      {"de_DE", -918.73145610463222794, "9.99996e-400", "1,0000E-399"},
+      {"en_US", -918.73145610463222794, "9.99996e-400", "1.0000E-399"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " ln " + c.value);
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    EXPECT_EQ(Varnholt::formatScientificFromLog(c.lnValue).toStdString(), c.text);
+  }
+  // Through a press: mpmath's P(X > 2.064873e80) for (5, 10) is
+  // 9.99996817e-400, and that for 2.06487e80 is 1.00000408e-399.
+  QLocale::setDefault(QLocale::c());
+  auto pValueLine = [](const char* F) {
+    return Varnholt::pressP("5", "10", F).detail.split('\n').first().toStdString();
+  };
+  EXPECT_EQ(pValueLine("2.064873e80"), "P(X > F) = 1.0000e-399");
+  EXPECT_EQ(pValueLine("2.06487e80"), "P(X > F) = 1.0000e-399");
+}
+
 TEST_F(LocaleTest, ReportLine) {
   struct Case {
     const char* locale;

@@ -207,4 +207,59 @@ TEST_F(DensityPlotTest, FInsideStretchedOrBeyond) {
   }
 }
 
+// The stretch is measured from the body's start: F is drawn where the range
+// from the body's far end to F is at most twice the body's width, so the
+// stretched range is never more than about twice the body. Just inside and
+// just outside that limit, on a linear axis from 0 (F(30, 30), body drawn
+// from 0 to 2.628, F up to 5.256 drawn) and on a ln F axis on both sides
+// (F(2, 2), body ln 0.005025 .. ln 199, F from 1.27e-7 to 7.88e6 drawn). The
+// body's ends are Boost.Math's quantiles (at (2, 2) the closed form p / (1 - p)).
+TEST_F(DensityPlotTest, TheStretchReachesTwiceTheBodyFromItsFarEnd) {
+  struct Case {
+    const char* name;
+    double df1, df2;
+    bool logScale;
+    bool right;  // F beyond the body's right end, else its left one
+  };
+  const Case cases[] = {
+      {"linear, right", 30, 30, false, true},
+      {"ln F, right", 2, 2, true, true},
+      {"ln F, left", 2, 2, true, false},
+  };
+  for (const Case& c : cases) {
+    const boost::math::fisher_f_distribution<double> f(c.df1, c.df2);
+    const double lo = boost::math::quantile(f, 0.005), hi = boost::math::quantile(complement(f, 0.005));
+    const double a = c.logScale ? std::log(lo) : 0.0, b = c.logScale ? std::log(hi) : hi;
+    const double limit = c.right ? a + 2 * (b - a) : b - 2 * (b - a);  // in drawn coordinates
+    for (double side : {-1.0, 1.0}) {
+      // 1e-6 of the body's width inside (side -1) or outside (side +1) the limit.
+      const double x = limit + (c.right ? side : -side) * 1e-6 * (b - a);
+      const double F = c.logScale ? std::exp(x) : x;
+      const double xF = c.logScale ? std::log(F) : F;
+      const bool beyond = side > 0;
+      SCOPED_TRACE(std::string(c.name) + (beyond ? ", just beyond" : ", just inside") +
+                   " at F = " + QString::number(F, 'g', 9).toStdString());
+      const Varnholt::DensityPlot plot = Varnholt::densityPlot(c.df1, c.df2, F, boost::math::cdf(complement(f, F)));
+      EXPECT_EQ(plot.logScale, c.logScale);
+      EXPECT_EQ(plot.beyondRange, beyond)
+          << "drawn range " << plot.xMin << " .. " << plot.xMax << ", F at " << xF << ", limit " << limit;
+      EXPECT_EQ(plot.beyondLeft, beyond && !c.right);
+      if (beyond) {
+        // Unstretched: the body alone.
+        EXPECT_NEAR(plot.xMin, a, 1e-9 * (b - a));
+        EXPECT_NEAR(plot.xMax, b, 1e-9 * (b - a));
+        EXPECT_EQ(plot.markerX, c.right ? plot.xMax : plot.xMin);
+      } else {
+        // Stretched a tenth of the way to F past it.
+        EXPECT_EQ(plot.markerX, xF);
+        if (c.right) {
+          EXPECT_NEAR(plot.xMax, xF + 0.1 * (xF - a), 1e-9 * (b - a));
+        } else {
+          EXPECT_NEAR(plot.xMin, xF - 0.1 * (b - xF), 1e-9 * (b - a));
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

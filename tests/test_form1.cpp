@@ -375,6 +375,31 @@ class TestForm1 : public QObject {
     QVERIFY(!panel()->isVisible());
   }
 
+  // The note under the plot names the area too small to see: the upper one
+  // for a large F, the lower one (never the upper) for a small F or a small
+  // p; none where both show. mpmath: for (5, 10), P(X > 12) = 5.77e-4 and
+  // P(X <= 0.01) = 4.04e-5.
+  void plotNoteNamesTheAreaTooSmallToSee_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("note");
+    const QString upper = QStringLiteral("The area P(X\u00a0>\u00a0F) is too small to see.");
+    const QString lower = QStringLiteral("The area P(X\u00a0\u2264\u00a0F) is too small to see.");
+    QTest::newRow("upper, F -> p") << QStringLiteral("buttonP") << QStringLiteral("12") << upper;
+    QTest::newRow("lower, F -> p") << QStringLiteral("buttonP") << QStringLiteral("0.01") << lower;
+    QTest::newRow("lower, p -> F") << QStringLiteral("buttonF") << QStringLiteral("0.0005") << lower;
+    QTest::newRow("upper, p -> F") << QStringLiteral("buttonF") << QStringLiteral("0.9995") << upper;
+    QTest::newRow("both show") << QStringLiteral("buttonP") << QStringLiteral("3.5") << QString();
+  }
+  void plotNoteNamesTheAreaTooSmallToSee() {
+    QFETCH(QString, button);
+    QFETCH(QString, value);
+    QFETCH(QString, note);
+    const QString box = press(button.toLatin1().constData(), "5", "10", value);
+    QCOMPARE(box, QString());
+    QCOMPARE(panelText("plotNote"), note);
+  }
+
   void resultPanelForFarTailsAndTypedComplements() {
     QString box = press("buttonP", "5", "10", "1e200");
     // mpmath: both limits lie beyond lambda = 1e8, whose eta^2 is 0.99999984;
