@@ -396,12 +396,18 @@ class PreparedFDistribution {
       const double c = std::max(quadrature_.curvature(e.D), 1e-300);
       const double scale = std::min(
           {std::hypot(edge - quadrature_.kneeX(), std::numbers::pi), std::sqrt(1.0 / c + (e.D / c) * (e.D / c)), 8.0});
-      double length = std::min(kappa * scale, upper ? edge - lo : hi - edge);  // the last panel ends at the table's end
+      const double room = upper ? edge - lo : hi - edge;
+      double length = std::min(kappa * scale, room);
       Panel panel{};
       long double nearR = 0.0L;
       double previousExcess = kInf;
       for (int attempt = 0;; ++attempt) {
-        const double other = upper ? std::max(lo, edge - length) : std::min(hi, edge + length);
+        // A panel that would leave less than a tenth of its length ends at the
+        // table's end itself: edge + (hi - edge) may round an ulp short of hi,
+        // and the sliver left over (m and h an ulp wide, s = (x - m) / h of 2
+        // at its end) would extrapolate its series at the median.
+        const bool last = room - length < 0.1 * length;
+        const double other = last ? (upper ? lo : hi) : (upper ? edge - length : edge + length);
         const double u = upper ? other : edge, v = upper ? edge : other;
         const double excess = collocate(panel, u, v, upper, farR, nearR, cheb);
         ++collocations_;
