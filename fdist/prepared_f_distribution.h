@@ -111,8 +111,8 @@ class PreparedFDistribution {
     const double split = std::clamp(median_, lowEnd, highEnd);
     usable_ = build(lower_, lowEnd, split, false, limits) && build(upper_, split, highEnd, true, limits);
     if (!usable_) {
-      lower_.clear();
-      upper_.clear();
+      lower_ = {};
+      upper_ = {};
     }
     // The near ends are the median itself unless it was clamped.
     nearEndIsMedian_ = split == median_;
@@ -174,9 +174,10 @@ class PreparedFDistribution {
   }
 
   // The table's size and the work that built it: the panels of both tables,
-  // the bytes they take, and the collocations tried (17 evaluations of H each).
+  // the heap memory they hold, and the collocations tried (17 evaluations of
+  // H each).
   std::size_t panels() const { return lower_.size() + upper_.size(); }
-  std::size_t tableBytes() const { return panels() * sizeof(Panel); }
+  std::size_t tableBytes() const { return (lower_.capacity() + upper_.capacity()) * sizeof(Panel); }
   long collocations() const { return collocations_; }
 
   // Whether a call at this input is left to FDistribution (its closed forms,
@@ -431,6 +432,7 @@ class PreparedFDistribution {
       kappa = std::min(kappa * 1.2, 2.0);
     }
     if (upper) std::reverse(built.begin(), built.end());
+    built.shrink_to_fit();  // the table holds its panels and nothing more
     table = std::move(built);
     return true;
   }
