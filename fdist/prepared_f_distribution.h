@@ -26,9 +26,10 @@ namespace morvith {
 // The bounds of the table's construction. A table that needs more panels,
 // or a panel that stays above tolerance after that many shorter attempts,
 // is given up and FDistribution answers every call. With the defaults
-// neither was reached over 3,000 random pairs from 1e-300 to 1e10 (at most 67
-// panels and 89 collocations a table; a panel needs a few attempts at most).
-// Smaller values only serve to check that path.
+// neither was reached over eight runs of 3,000 random pairs from 1e-300 to
+// 1e10 (the largest table of a run 69 to 89 panels and 92 to 119
+// collocations, at a df below 1e-100 beside one above 1e4; a panel took 5
+// attempts at most). Smaller values only serve to check that path.
 struct PreparedTableLimits {
   std::size_t maxPanels = 4000;  // a table of at most 1.3 MB
   int maxAttempts = 30;          // 0.6^30: a panel 2e-7 of its first length
@@ -66,23 +67,30 @@ struct PreparedTableLimits {
 //
 // Accuracy, against mpmath at 60 digits (tests/reference/
 // make_prepared_reference.py: tails of 1e-300 to 1e-30 and beyond the
-// cut-offs at 18 pairs): within 2e-14 relative where the rounding of
-// x = ln F to a double moves the tail by less than 3e-14, and within 3e-13
-// plus that rounding, 1.1e-16 |ln F| |d ln T / d ln F|, everywhere; quantiles
-// likewise, by Newton's method on the panel's polynomial from the chord
-// between its ends (detail::solveOnPanel). Cost: a tail is one panel lookup
-// and one polynomial of degree 16, a quantile that and a few Newton steps on
-// the panel; none of the inputs with tails down to 1e-300 is left to
-// FDistribution at the 23 pairs of a spread of 144 with a df of 0.01; the
-// setup, the cost of some hundreds of single FDistribution calls, is 22 to 38 panels and 28
-// to 51 collocations over that spread (at most 67 panels over random pairs
-// from 1e-300 to 1e10). The README gives the measured times. Storage: the table is heap memory owned by the object,
-// 320 bytes a panel (7 to 13 KB); copying copies it, moving moves it. A const
+// cut-offs at 18 pairs, the median of each of the 144 pairs of a spread from
+// 0.01 to 1e10 and an ulp either side, where the two tables meet, and F
+// beyond a cut-off where the closed-form tail lies between 63/64 and 255/256,
+// whose complement is FDistribution's): within 2e-14 relative plus
+// what the rounding of x = ln F to a double moves the tail by,
+// 1.1e-16 |ln F| |d ln T / d ln F| (measured: 9.7e-15 beyond that rounding
+// at worst in the far tails, 3.3e-15 at the medians); quantiles likewise, the tail at the answer
+// within 2e-14 of its target plus F's own rounding, by Newton's method on the
+// panel's polynomial from the chord between its ends (detail::solveOnPanel).
+// Cost: a tail is one panel lookup and one polynomial of degree 16, a
+// quantile that and a few Newton steps on the panel; none of the inputs with
+// tails down to 1e-300 is left to FDistribution at the 23 pairs of the spread
+// with a df of 0.01; the setup, the time of some 2,000 single FDistribution
+// tails, is 22 to 38 panels and 28 to 51 collocations over that spread (at
+// most 89 panels over random pairs from 1e-300 to 1e10). The README gives the
+// measured times. Storage: the table is heap memory owned by the object, 320
+// bytes a panel and no spare capacity (7 to 12 KB over the spread, 28 KB for
+// the largest random table); copying copies it, moving moves it. A const
 // object keeps no other state: it may be used from many threads at once (the
 // Chebyshev constants are built once, as a function static, which C++
 // initialises thread-safely). Where long double is no wider than double the
-// table carries H's double rounding (a few times 1e-13 in the far tails);
-// where it is software quad precision the setup is slower.
+// table carries H's double rounding (built so, it misses the reference's far
+// tails by up to 8.4e-14 beyond the input's rounding); where it is software
+// quad precision the setup is slower.
 //
 // Bulk calls (the span overloads) check the sizes before writing anything and
 // then never throw on an element: an upper or lower quantile above 8.9e307 is
