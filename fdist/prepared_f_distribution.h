@@ -26,9 +26,10 @@ namespace morvith {
 // The bounds of the table's construction. A table that needs more panels,
 // or a panel that stays above tolerance after that many shorter attempts,
 // is given up and FDistribution answers every call. With the defaults
-// neither was reached over 3,000 random pairs from 1e-300 to 1e10 (at most 67
-// panels and 89 collocations a table; a panel needs a few attempts at most).
-// Smaller values only serve to check that path.
+// neither was reached over eight runs of 3,000 random pairs from 1e-300 to
+// 1e10 (the largest table of a run 69 to 89 panels and 92 to 119
+// collocations, at a df below 1e-100 beside one above 1e4; a panel took 5
+// attempts at most). Smaller values only serve to check that path.
 struct PreparedTableLimits {
   std::size_t maxPanels = 4000;  // a table of at most 1.3 MB
   int maxAttempts = 30;          // 0.6^30: a panel 2e-7 of its first length
@@ -66,23 +67,30 @@ struct PreparedTableLimits {
 //
 // Accuracy, against mpmath at 60 digits (tests/reference/
 // make_prepared_reference.py: tails of 1e-300 to 1e-30 and beyond the
-// cut-offs at 18 pairs): within 2e-14 relative where the rounding of
-// x = ln F to a double moves the tail by less than 3e-14, and within 3e-13
-// plus that rounding, 1.1e-16 |ln F| |d ln T / d ln F|, everywhere; quantiles
-// likewise, by Newton's method on the panel's polynomial from the chord
-// between its ends (detail::solveOnPanel). Cost: a tail is one panel lookup
-// and one polynomial of degree 16, a quantile that and a few Newton steps on
-// the panel; none of the inputs with tails down to 1e-300 is left to
-// FDistribution at the 23 pairs of a spread of 144 with a df of 0.01; the
-// setup, the cost of some hundreds of single FDistribution calls, is 22 to 38 panels and 28
-// to 51 collocations over that spread (at most 67 panels over random pairs
-// from 1e-300 to 1e10). The README gives the measured times. Storage: the table is heap memory owned by the object,
-// 320 bytes a panel (7 to 13 KB); copying copies it, moving moves it. A const
+// cut-offs at 18 pairs, the median of each of the 144 pairs of a spread from
+// 0.01 to 1e10 and an ulp either side, where the two tables meet, and F
+// beyond a cut-off where the closed-form tail lies between 63/64 and 255/256,
+// whose complement is FDistribution's): within 2e-14 relative plus
+// what the rounding of x = ln F to a double moves the tail by,
+// 1.1e-16 |ln F| |d ln T / d ln F| (measured: 9.7e-15 beyond that rounding
+// at worst in the far tails, 3.3e-15 at the medians); quantiles likewise, the tail at the answer
+// within 2e-14 of its target plus F's own rounding, by Newton's method on the
+// panel's polynomial from the chord between its ends (detail::solveOnPanel).
+// Cost: a tail is one panel lookup and one polynomial of degree 16, a
+// quantile that and a few Newton steps on the panel; none of the inputs with
+// tails down to 1e-300 is left to FDistribution at the 23 pairs of the spread
+// with a df of 0.01; the setup, the time of some 2,000 single FDistribution
+// tails, is 22 to 38 panels and 28 to 51 collocations over that spread (at
+// most 89 panels over random pairs from 1e-300 to 1e10). The README gives the
+// measured times. Storage: the table is heap memory owned by the object, 320
+// bytes a panel and no spare capacity (7 to 12 KB over the spread, 28 KB for
+// the largest random table); copying copies it, moving moves it. A const
 // object keeps no other state: it may be used from many threads at once (the
 // Chebyshev constants are built once, as a function static, which C++
 // initialises thread-safely). Where long double is no wider than double the
-// table carries H's double rounding (a few times 1e-13 in the far tails);
-// where it is software quad precision the setup is slower.
+// table carries H's double rounding (built so, it misses the reference's far
+// tails by up to 8.4e-14 beyond the input's rounding); where it is software
+// quad precision the setup is slower.
 //
 // Bulk calls (the span overloads) check the sizes before writing anything and
 // then never throw on an element: an upper or lower quantile above 8.9e307 is
@@ -111,8 +119,8 @@ class PreparedFDistribution {
     const double split = std::clamp(median_, lowEnd, highEnd);
     usable_ = build(lower_, lowEnd, split, false, limits) && build(upper_, split, highEnd, true, limits);
     if (!usable_) {
-      lower_.clear();
-      upper_.clear();
+      lower_ = {};
+      upper_ = {};
     }
     // The near ends are the median itself unless it was clamped.
     nearEndIsMedian_ = split == median_;
@@ -174,9 +182,10 @@ class PreparedFDistribution {
   }
 
   // The table's size and the work that built it: the panels of both tables,
-  // the bytes they take, and the collocations tried (17 evaluations of H each).
+  // the heap memory they hold, and the collocations tried (17 evaluations of
+  // H each).
   std::size_t panels() const { return lower_.size() + upper_.size(); }
-  std::size_t tableBytes() const { return panels() * sizeof(Panel); }
+  std::size_t tableBytes() const { return (lower_.capacity() + upper_.capacity()) * sizeof(Panel); }
   long collocations() const { return collocations_; }
 
   // Whether a call at this input is left to FDistribution (its closed forms,
@@ -396,12 +405,18 @@ class PreparedFDistribution {
       const double c = std::max(quadrature_.curvature(e.D), 1e-300);
       const double scale = std::min(
           {std::hypot(edge - quadrature_.kneeX(), std::numbers::pi), std::sqrt(1.0 / c + (e.D / c) * (e.D / c)), 8.0});
-      double length = std::min(kappa * scale, upper ? edge - lo : hi - edge);  // the last panel ends at the table's end
+      const double room = upper ? edge - lo : hi - edge;
+      double length = std::min(kappa * scale, room);
       Panel panel{};
       long double nearR = 0.0L;
       double previousExcess = kInf;
       for (int attempt = 0;; ++attempt) {
-        const double other = upper ? std::max(lo, edge - length) : std::min(hi, edge + length);
+        // A panel that would leave less than a tenth of its length ends at the
+        // table's end itself: edge + (hi - edge) may round an ulp short of hi,
+        // and the sliver left over (m and h an ulp wide, s = (x - m) / h of 2
+        // at its end) would extrapolate its series at the median.
+        const bool last = room - length < 0.1 * length;
+        const double other = last ? (upper ? lo : hi) : (upper ? edge - length : edge + length);
         const double u = upper ? other : edge, v = upper ? edge : other;
         const double excess = collocate(panel, u, v, upper, farR, nearR, cheb);
         ++collocations_;
@@ -425,6 +440,7 @@ class PreparedFDistribution {
       kappa = std::min(kappa * 1.2, 2.0);
     }
     if (upper) std::reverse(built.begin(), built.end());
+    built.shrink_to_fit();  // the table holds its panels and nothing more
     table = std::move(built);
     return true;
   }

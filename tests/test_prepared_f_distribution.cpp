@@ -1,6 +1,7 @@
 // PreparedFDistribution: against FDistribution on random inputs over a grid
 // of degrees of freedom, against the mpmath reference tables (the far tails
-// where the tables end and the closed forms beyond the cut-offs included),
+// where the tables end, the closed forms beyond the cut-offs and their
+// complements, and the medians where the two tables meet included),
 // the edge values, the table's size and setup work, the share of calls left
 // to FDistribution on the flattest pairs, the paths that give the table up,
 // the span overloads (whole batches, sizes checked first), copies and moves,
@@ -95,24 +96,42 @@ TEST(PreparedFDistribution, MatchesTheReferenceTable) {
   }
 }
 
+// The smaller tail of a 60-digit row (the larger is its complement), within
+// 2e-14 relative plus what rounding x = ln F to a double moves the tail by,
+// 1.1e-16 |ln F| s (F itself is taken exactly by the reference); the log tail
+// alike in absolute terms, plus its own ulp. Returns the relative error.
+double expectSmallerTailNear(const PreparedFDistribution& prepared, const FarTailRow& r) {
+  const bool upper = r.Q < r.P;
+  const double want = upper ? r.Q : r.P, s = upper ? r.sensitivityQ : r.sensitivityP;
+  const morvith::Tails t = prepared.both(r.F);
+  const morvith::LogTails lnT = prepared.logBoth(r.F);
+  const double got = upper ? t.upper : t.lower, lnGot = upper ? lnT.upper : lnT.lower;
+  const double tolerance = 2e-14 + 1.1e-16 * std::fabs(std::log(r.F)) * s;
+  EXPECT_NEAR(got, want, tolerance * want) << "relative " << (got - want) / want;
+  // The log tail also carries its own rounding, an ulp of ln T.
+  EXPECT_NEAR(lnGot, std::log(want), tolerance + 2.2e-16 * std::fabs(std::log(want)));
+  return std::fabs(got - want) / want;
+}
+
 TEST(PreparedFDistribution, FarTailsAndClosedFormsMatchMpmath) {
   // Where a table ends (tails of 1e-300, or a cut-off) and beyond the
-  // cut-offs, within 3e-13 relative of the 60-digit values plus what
-  // rounding x = ln F to a double moves the tail by, 1.1e-16 |ln F| s
-  // (F itself is taken exactly by the reference).
+  // cut-offs.
   double worst = 0.0;
   for (const FarTailRow& r : kFarTailRows) {
     SCOPED_TRACE(name(r.df1, r.df2, r.F));
-    const morvith::Tails t = PreparedFDistribution(r.df1, r.df2).both(r.F);
-    // The smaller tail carries the relative accuracy; the larger is its complement.
-    const bool upper = r.Q < r.P;
-    const double got = upper ? t.upper : t.lower, want = upper ? r.Q : r.P;
-    const double s = upper ? r.sensitivityQ : r.sensitivityP;
-    const double rounding = 1.1e-16 * std::fabs(std::log(r.F)) * s;
-    EXPECT_NEAR(got, want, (3e-13 + rounding) * want) << "relative " << (got - want) / want;
-    if (rounding < 3e-14) worst = std::max(worst, std::fabs(got - want) / want);
+    const double error = expectSmallerTailNear(PreparedFDistribution(r.df1, r.df2), r);
+    const double s = r.Q < r.P ? r.sensitivityQ : r.sensitivityP;
+    if (1.1e-16 * std::fabs(std::log(r.F)) * s < 3e-14) worst = std::max(worst, error);
   }
   std::printf("far tails: largest relative error %.2e where x's rounding is below 3e-14\n", worst);
+  // Beyond a cut-off with the closed-form tail between 63/64 and 255/256, at
+  // pairs with a df of 1e-4 to 1e-3: its complement 1 - T would lose up to 8
+  // bits (2.7e-13 where T is good to 1e-15), so the smaller tail there is
+  // FDistribution's, not that complement.
+  for (const FarTailRow& r : kComplementRows) {
+    SCOPED_TRACE(name(r.df1, r.df2, r.F));
+    expectSmallerTailNear(PreparedFDistribution(r.df1, r.df2), r);
+  }
   for (const FarQuantileRow& r : kFarQuantileRows) {
     SCOPED_TRACE(name(r.df1, r.df2, r.target) + (r.upper ? " upper" : " lower"));
     const PreparedFDistribution prepared(r.df1, r.df2);
@@ -121,7 +140,52 @@ TEST(PreparedFDistribution, FarTailsAndClosedFormsMatchMpmath) {
     const FDistribution exact(r.df1, r.df2);
     const double T = r.upper ? exact.upperTail(r.F) : exact.cdf(r.F);
     const double s = tailSensitivity(logFDensity(r.df1, r.df2, r.F), r.F, T);
-    EXPECT_NEAR(got, r.F, (3e-13 / s + 2.2e-16 * (1.0 + std::fabs(std::log(r.F)))) * r.F);
+    EXPECT_NEAR(got, r.F, (2e-14 / s + 2.2e-16 * (1.0 + std::fabs(std::log(r.F)))) * r.F);
+  }
+}
+
+TEST(PreparedFDistribution, TailsAtTheMedianMatchMpmath) {
+  // The two tables meet at FDistribution's median. At it and an ulp to
+  // either side, at every pair of the spread whose median is a double: the
+  // tails and log tails, alone and through the span overloads, within 2e-14
+  // relative plus the input's rounding of the 60-digit tails at the double M
+  // nearest the median, carried to F to first order (P moves by
+  // s P (F - M) / M; F lies a few ulps from M).
+  for (const FarTailRow& r : kMedianRows) {
+    SCOPED_TRACE(name(r.df1, r.df2, r.F));
+    const PreparedFDistribution prepared(r.df1, r.df2);
+    const double median = FDistribution(r.df1, r.df2).quantile(0.5);
+    // FDistribution's median lies within its quantile tolerance of M (1.8e-13
+    // at (0.01, 1e10), where the tail is flat), so the first order is exact.
+    ASSERT_NEAR(median, r.F, 1e-10 * r.F);
+    const std::vector<double> Fs = {std::nextafter(median, 0.0), median, std::nextafter(median, kInf)};
+    std::vector<double> lower(Fs.size()), upper(Fs.size()), lnLower(Fs.size()), lnUpper(Fs.size());
+    prepared.cdf(Fs, lower);
+    prepared.upperTail(Fs, upper);
+    prepared.logCdf(Fs, lnLower);
+    prepared.logUpperTail(Fs, lnUpper);
+    for (std::size_t i = 0; i < Fs.size(); ++i) {
+      const double F = Fs[i];
+      SCOPED_TRACE(name(r.df1, r.df2, F));
+      const double move = r.sensitivityP * r.P * ((F - r.F) / r.F);
+      const double P = r.P + move, Q = r.Q - move;
+      const double tolerance = 2e-14 + 1.1e-16 * std::fabs(std::log(F)) * std::max(r.sensitivityP, r.sensitivityQ);
+      const struct {
+        const char* call;
+        double got, want;
+      } tails[] = {{"cdf", prepared.cdf(F), P},       {"upperTail", prepared.upperTail(F), Q},
+                   {"cdf span", lower[i], P},          {"upperTail span", upper[i], Q},
+                   {"both().lower", prepared.both(F).lower, P}, {"both().upper", prepared.both(F).upper, Q}};
+      for (const auto& t : tails) EXPECT_NEAR(t.got, t.want, tolerance * t.want) << t.call;
+      const struct {
+        const char* call;
+        double got, want;
+      } logs[] = {{"logCdf", prepared.logCdf(F), std::log(P)},
+                  {"logUpperTail", prepared.logUpperTail(F), std::log(Q)},
+                  {"logCdf span", lnLower[i], std::log(P)},
+                  {"logUpperTail span", lnUpper[i], std::log(Q)}};
+      for (const auto& t : logs) EXPECT_NEAR(t.got, t.want, tolerance + 2.2e-16 * std::fabs(t.want)) << t.call;
+    }
   }
 }
 
@@ -164,54 +228,60 @@ TEST(PreparedFDistribution, EdgeValuesAreThoseOfFDistribution) {
 }
 
 TEST(PreparedFDistribution, TableSizeAndSetupWorkStayBounded) {
-  // Panels (and collocations tried, 17 evaluations of H each) per pair over
-  // the benchmark's spread: 22 to 38 panels and at most 51 collocations were
-  // measured; a table that ran past its 1e-300 ends towards the cut-offs
-  // (hundreds of panels at (1e6, 1e6)) or a panel test that never settles
-  // would exceed these bounds.
+  // Panels (and collocations tried, 17 evaluations of H each) per pair, with
+  // the counts measured: a table that ran past its 1e-300 ends towards the
+  // cut-offs (hundreds of panels at (1e6, 1e6)) or a panel test that never
+  // settles would exceed the upper bounds; one with fewer panels than the
+  // lower bound has kept panels longer than the fit check on the last four
+  // coefficients allows (a check on the last two keeps 17 to 32 panels over
+  // the spread, 18 at (0.01, 0.01)).
   struct Case {
     double df1, df2;
-    std::size_t maxPanels;
+    std::size_t minPanels, maxPanels;  // measured: minPanels + 2
     long maxCollocations;
   };
   const Case cases[] = {
-      {0.01, 0.01, 30, 40},
-      {0.01, 5, 36, 46},
-      {5, 0.01, 36, 46},
-      {1, 1, 36, 46},
-      {5, 10, 44, 58},
-      {30, 30, 44, 58},
-      {30, 10, 46, 62},
-      {100, 1e4, 40, 54},
-      {1e4, 1e4, 36, 48},
-      {1e6, 1e6, 36, 48},
-      {1e10, 1e10, 36, 48},
-      {1e10, 0.01, 32, 42},
-      {2, 1e8, 40, 54},
+      {0.01, 0.01, 20, 30, 40},
+      {0.01, 5, 25, 36, 46},
+      {5, 0.01, 25, 36, 46},
+      {1, 1, 24, 36, 46},
+      {5, 10, 32, 44, 58},
+      {30, 30, 34, 44, 58},
+      {30, 10, 36, 46, 62},
+      {100, 1e4, 29, 40, 54},
+      {1e4, 1e4, 20, 36, 48},
+      {1e6, 1e6, 24, 36, 48},
+      {1e10, 1e10, 22, 36, 48},
+      {1e10, 0.01, 20, 32, 42},
+      {2, 1e8, 21, 40, 54},
       // Steep panels whose end nodes once sat an ulp off the calls' map: the
       // panels shrank to nothing until the table was given up.
-      {1000, 1e-5, 32, 44},
-      {1000, 1e-20, 30, 40},
-      {1e-20, 1000, 30, 40},
+      {1000, 1e-5, 22, 32, 44},
+      {1000, 1e-20, 20, 30, 40},
+      {1e-20, 1000, 20, 30, 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(name(c.df1, c.df2, 0));
     const PreparedFDistribution prepared(c.df1, c.df2);
     EXPECT_LE(prepared.panels(), c.maxPanels);
-    EXPECT_GE(prepared.panels(), 10u);  // both tables built
+    EXPECT_GE(prepared.panels(), c.minPanels);
     EXPECT_LE(prepared.collocations(), c.maxCollocations);
     EXPECT_GE(prepared.collocations(), static_cast<long>(prepared.panels()));
+    // The heap memory held: the tables' vectors hold no spare capacity.
     EXPECT_EQ(prepared.tableBytes(), prepared.panels() * 320);
   }
-  // Over all 144 pairs of the spread: no table above 40 panels or 56 collocations.
-  std::size_t largest = 0;
+  // Over all 144 pairs of the spread: 22 to 38 panels and 28 to 51
+  // collocations were measured.
+  std::size_t fewest = 1000, largest = 0;
   long most = 0;
   for (double df1 : kSpread)
     for (double df2 : kSpread) {
       const PreparedFDistribution prepared(df1, df2);
+      fewest = std::min(fewest, prepared.panels());
       largest = std::max(largest, prepared.panels());
       most = std::max(most, prepared.collocations());
     }
+  EXPECT_GE(fewest, 20u);
   EXPECT_LE(largest, 40u);
   EXPECT_LE(most, 56);
 }
@@ -289,6 +359,7 @@ TEST(PreparedFDistribution, GivenUpTablesLeaveEveryCallToFDistribution) {
     SCOPED_TRACE(limits.maxPanels);
     const PreparedFDistribution prepared(5, 10, limits);
     EXPECT_EQ(prepared.panels(), 0u);
+    EXPECT_EQ(prepared.tableBytes(), 0u);
     for (double F : {1e-30, 0.2, 1.0, 3.3, 50.0, 1e40}) {
       EXPECT_TRUE(prepared.tailFallsBack(F));
       EXPECT_EQ(prepared.both(F).lower, exact.both(F).lower);
@@ -418,12 +489,27 @@ TEST(PreparedFDistribution, SpansCopiesMovesAndThreads) {
   for (const std::vector<double>& s : seen) EXPECT_EQ(s, alone);
 }
 
-// Random pairs, log-uniform from 1e-3 to 1e10, and random F and targets down
-// to 1e-300: every call (the setup included) under the watchdog's 100 ms
-// bound, the tails and quantiles within 1e-12 of FDistribution's plus the
-// input's rounding. Quantiles through the span overloads (bulk) or the scalar
-// calls; a quantile beyond 8.9e307 is +inf or QuantileOverflow there, as
-// FDistribution raises it.
+// The degrees of freedom people type: whole 1..60, halves below 10, 70..200
+// by 10, 250..1000 by 250, 1e4 and 1e6.
+std::vector<double> commonDegreesOfFreedom() {
+  std::vector<double> dfs;
+  for (int n = 1; n <= 60; ++n) dfs.push_back(n);
+  for (int n = 1; n < 20; n += 2) dfs.push_back(0.5 * n);
+  for (int n = 70; n <= 200; n += 10) dfs.push_back(n);
+  for (int n = 250; n <= 1000; n += 250) dfs.push_back(n);
+  dfs.push_back(1e4);
+  dfs.push_back(1e6);
+  return dfs;
+}
+
+// Random pairs, every other one from the degrees of freedom people type
+// (commonDegreesOfFreedom) and the rest log-uniform from 1e-3 to 1e10; random
+// F and targets down to 1e-300 (at a typed pair, half the F at the tail of
+// such a target, so that the body is where they land): every call (the setup
+// included) under the watchdog's 100 ms bound, the tails and quantiles within
+// 1e-12 of FDistribution's plus the input's rounding. Quantiles through the
+// span overloads (bulk) or the scalar calls; a quantile beyond 8.9e307 is
+// +inf or QuantileOverflow there, as FDistribution raises it.
 void expectRandomPairsAgree(const char* harness, long pairs, unsigned long seed, int inputsPerPair, bool bulk,
                             long progressEvery) {
   CallWatchdog watchdog(harness, 100.0, 60.0, progressEvery);
@@ -432,13 +518,32 @@ void expectRandomPairsAgree(const char* harness, long pairs, unsigned long seed,
   auto logUniform = [&](double lo, double hi) {
     return std::exp(std::log(lo) + unit(rng) * (std::log(hi) - std::log(lo)));
   };
+  const std::vector<double> common = commonDegreesOfFreedom();
+  std::uniform_int_distribution<std::size_t> pick(0, common.size() - 1);
   for (long i = 0; i < pairs; ++i) {
-    const double df1 = logUniform(1e-3, 1e10), df2 = logUniform(1e-3, 1e10);
+    const bool typed = i % 2 == 0;
+    const double df1 = typed ? common[pick(rng)] : logUniform(1e-3, 1e10);
+    const double df2 = typed ? common[pick(rng)] : logUniform(1e-3, 1e10);
     const FDistribution exact(df1, df2);
     const PreparedFDistribution prepared =
         watchdog.call(name(df1, df2, 0) + " setup", [&] { return PreparedFDistribution(df1, df2); });
+    {
+      // The table's size on these pairs: at most 41 panels and 55 collocations
+      // were measured over 3,000 pairs from 1e-3 to 1e10.
+      SCOPED_TRACE(name(df1, df2, 0));
+      ASSERT_LE(prepared.panels(), 60u);
+      ASSERT_LE(prepared.collocations(), 80);
+    }
     for (int k = 0; k < inputsPerPair; ++k) {
-      const double F = logUniform(1e-300, 1e300), target = logUniform(1e-300, 0.5);
+      double F = logUniform(1e-300, 1e300);
+      const double target = logUniform(1e-300, 0.5);
+      if (typed && k % 2 == 0) {
+        try {
+          const double G = unit(rng) < 0.5 ? exact.quantile(target) : exact.upperQuantile(target);
+          if (G >= std::numeric_limits<double>::min()) F = G;
+        } catch (const morvith::QuantileOverflow&) {
+        }
+      }
       const std::string where = name(df1, df2, F) + " target " + std::to_string(target);
       SCOPED_TRACE(where);
       const morvith::Tails got = watchdog.call(where + " both", [&] { return prepared.both(F); });

@@ -10,16 +10,25 @@ the tail is closed-form, and far beyond it; every F a double, taken exactly,
 within the doubles' range and with its smaller tail at least 1e-300. Then the
 quantiles of the same far targets.
 
+Then two tables of the body. The medians of every pair of the spread of 144
+(df1 and df2 from 0.01 to 1e10): the double nearest each median, with both
+tails and their sensitivities there, from which the tests take the tails at
+FDistribution's own median (a few ulps away at most) to first order; the
+tables split at that median. And the complements of the closed forms: at
+pairs with a df of 1e-4 to 1e-3, F beyond a cut-off where the closed-form
+tail lies between 63/64 and 255/256, so that the smaller tail (1/256 to
+1/64) is its complement.
+
 Run: python3 make_prepared_reference.py > prepared_reference.inc
 """
 import math
 import sys
 from multiprocessing import Pool
 
-from mpmath import mp, mpf
+from mpmath import mp, mpf, exp, log
 
 sys.path.insert(0, __file__.rsplit("/", 1)[0] if "/" in __file__ else ".")
-from make_f_reference import tails, sensitivity, quantile, d  # noqa: E402
+from make_f_reference import DBL_MAX, tails, sensitivity, quantile, log_density, d  # noqa: E402
 
 mp.dps = 60
 
@@ -38,6 +47,74 @@ def cut_offs(df1, df2):
     knee = math.log(b) - math.log(a)
     beyond = max(math.log(a + b) + 39.2, 0.0)
     return knee - beyond, knee + beyond
+
+
+# The spread of the tests and the benchmark: every pair of these.
+SPREAD = [0.01, 0.1, 0.5, 1, 2, 5, 10, 30, 100, 1e3, 1e6, 1e10]
+# Pairs whose closed-form tails beyond a cut-off reach 63/64 to 255/256.
+COMPLEMENT_PAIRS = [(1e-4, 5), (5, 1e-4), (3e-4, 1e8), (1e8, 3e-4), (1e-3, 30), (1e-4, 1e-4)]
+
+
+def row(df1, df2, F, P, Q):
+    return "  {%s, %s, %s, %s, %s, %s, %s}, \\" % (
+        d(df1), d(df2), d(F), d(P), d(Q), d(sensitivity(df1, df2, F, P)), d(sensitivity(df1, df2, F, Q)))
+
+
+def median(df1, df2):
+    """The median, by Newton's method on ln F inside a bisection bracket (the
+    plain bisection of quantile() takes a hundred tails, which at df 1e10 are
+    slow): P(e^x) - 1/2 has the slope f(F) F."""
+    lo, hi = mpf(-800), log(mpf(DBL_MAX))
+    x = mpf(0)
+    for _ in range(400):
+        P, _ = tails(df1, df2, exp(x))
+        g = P - mpf(1) / 2
+        if g < 0:
+            lo = x
+        else:
+            hi = x
+        if hi - lo < mpf(10) ** -40 or abs(g) < mpf(10) ** -50:
+            break
+        slope = exp(log_density(df1, df2, exp(x)) + x)
+        step = x - g / slope if slope > 0 else lo - 1
+        x = step if lo < step < hi else (lo + hi) / 2
+    return exp(x)
+
+
+def median_row(pair):
+    """The row at the double nearest the median, or None beyond the doubles."""
+    df1, df2 = pair
+    M = median(df1, df2)
+    if not mpf("1e-300") < M < mpf("8.9e307"):
+        return None
+    F = float(M)
+    P, Q = tails(df1, df2, F)
+    return row(df1, df2, F, P, Q)
+
+
+def complement_rows(pair):
+    """F beyond a cut-off where the larger tail lies in (63/64, 255/256]:
+    up to 8 of them a side, spread over that stretch. Only the side of a df
+    of 1e-3 or less is flat enough (on the other the tails fall far below
+    the doubles, slowly computed)."""
+    df1, df2 = pair
+    low, high = cut_offs(df1, df2)
+    rows = []
+    for side, start, step in (("lower", low - 1, -1.0), ("upper", high + 1, 1.0)):
+        if (df1 if side == "lower" else df2) > 1e-3:
+            continue
+        found = []
+        x = start
+        while -744 < x < 709:
+            F = math.exp(x)
+            P, Q = tails(df1, df2, F)
+            large = P if side == "lower" else Q
+            if mpf(63) / 64 < large <= mpf(255) / 256:
+                found.append(row(df1, df2, F, P, Q))
+            x += step
+        stride = max(1, len(found) // 8)
+        rows += found[::stride][:8]
+    return rows
 
 
 def pair_rows(pair):
@@ -71,14 +148,29 @@ def main():
     print("// {df1, df2, F, P(X <= F), P(X > F), |d ln P / d ln F|, |d ln Q / d ln F|}")
     print("#define PREPARED_REFERENCE_FAR_TAIL \\")
     for tails_rows, _ in results:
-        for row in tails_rows:
-            print(row)
+        for r in tails_rows:
+            print(r)
     print()
     print("// {df1, df2, target, 1 for an upper target, F}")
     print("#define PREPARED_REFERENCE_FAR_QUANTILE \\")
     for _, quantile_rows in results:
-        for row in quantile_rows:
-            print(row)
+        for r in quantile_rows:
+            print(r)
+    print()
+    with Pool() as pool:
+        medians = pool.map(median_row, [(a, b) for a in SPREAD for b in SPREAD])
+        complements = pool.map(complement_rows, COMPLEMENT_PAIRS)
+    print("// The double nearest each median of the spread, as the far-tail rows.")
+    print("#define PREPARED_REFERENCE_MEDIAN \\")
+    for r in medians:
+        if r is not None:
+            print(r)
+    print()
+    print("// Beyond a cut-off, the larger tail between 63/64 and 255/256; as the far-tail rows.")
+    print("#define PREPARED_REFERENCE_COMPLEMENT \\")
+    for rows in complements:
+        for r in rows:
+            print(r)
     print()
 
 
