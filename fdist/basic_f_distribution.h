@@ -60,7 +60,7 @@ namespace morvith {
 // terms, or up to about 80 series terms; a quantile 2 tails at the median and
 // at most about 20. Nothing is allocated, nothing is kept between calls. The
 // README gives the measured times. Counter reports the work where it counts
-// it: EvaluationCount the density evaluations (pdf, and the guard),
+// it: EvaluationCount the density evaluations (the guard),
 // ClosedFormWork also the path and counts of the last closed-form call;
 // FDistribution, which counts nothing, is the one to use.
 template <class Counter = NoCount>
@@ -97,8 +97,7 @@ class BasicFDistribution {
     if (std::isnan(F)) return F;
     if (F < 0.0 || F == kInf) return -kInf;
     if (F == 0.0) return std::log(pdf(0.0));
-    const double x = std::log(F);
-    return tails_.at(x).H - detail::logWholeIntegral(tails_.a, tails_.b) - x;
+    return detail::betaLogDensity(df1, df2, F);
   }
 
   // P(X <= F): 0 for F <= 0, 1 for F = +inf, NaN for NaN.
