@@ -89,13 +89,9 @@ struct CompensatedSum {
   double value() const { return hi + lo; }
 };
 
-// g(s) = ln(Gamma(1 + s) e^s / s^s) for s > 0: lgamma(1 + s) - s ln s + s below
-// 7, where the terms are at most about 14 and cancel little; above,
-// ln(2 pi s)/2 plus Stirling's series with ten terms (B2 .. B20), whose
-// truncation is below 1e-16 at s = 7. Accurate to a few ulps of max(1, g);
-// g(s) -> 0 as s -> 0 and grows like ln(s)/2.
-inline double gammaScaledLog(double s) {
-  if (s < 7.0) return std::lgamma(1.0 + s) - s * std::log(s) + s;
+// Stirling's series for g(s) - ln(2 pi s)/2 at s >= 7, ten terms (B2 .. B20),
+// whose truncation is below 1e-16 at s = 7: at most 1/84.
+inline double stirlingSeries(double s) {
   const double r = 1.0 / s, r2 = r * r;
   const double series =
       1.0 / 12 +
@@ -106,17 +102,50 @@ inline double gammaScaledLog(double s) {
                               r2 * (-691.0 / 360360 +
                                     r2 * (1.0 / 156 + r2 * (-3617.0 / 122400 +
                                                             r2 * (43867.0 / 244188 + r2 * (-174611.0 / 125400)))))))));
-  return 0.5 * std::log(2.0 * std::numbers::pi * s) + r * series;
+  return r * series;
 }
 
-// g(a), g(b) and g(a + b) of one pair of half degrees of freedom: the
-// constant part of the prefactor's exponent, computed once where many tails
-// of the same pair share it (a quantile search).
+// g(s) = ln(Gamma(1 + s) e^s / s^s) for s > 0: lgamma(1 + s) - s ln s + s below
+// 7, where the terms are at most about 14 and cancel little; above,
+// ln(2 pi s)/2 plus Stirling's series. Accurate to a few ulps of max(1, g);
+// g(s) -> 0 as s -> 0 and grows like ln(s)/2.
+inline double gammaScaledLog(double s) {
+  if (s < 7.0) return std::lgamma(1.0 + s) - s * std::log(s) + s;
+  return 0.5 * std::log(2.0 * std::numbers::pi * s) + stirlingSeries(s);
+}
+
+// g(a), g(b) and g(a + b) of one pair of half degrees of freedom, and the
+// prefactor's constant G = g(a + b) - g(a) - g(b) as hi + lo: computed once
+// where many tails of the same pair share it (a quantile search). G is formed
+// so that the ln(s)/2 of its terms, each up to about 12, cancel exactly
+// rather than leave ulps of 12 (which would be ulps of 12 in every tail): for
+// the larger of a and b at least 7, g(w) - g(max) as log1p(min/max)/2 plus
+// the difference of Stirling's series; for a term at least 7 on its own,
+// ln(2 pi s)/2 with ln s split into its exponent and the rest.
 struct GammaTerms {
   double a, b, w;
+  double sumHi, sumLo;  // G
 };
 inline GammaTerms gammaTermsOf(double a, double b) {
-  return {gammaScaledLog(a), gammaScaledLog(b), gammaScaledLog(a + b)};
+  const double small = std::min(a, b), large = std::max(a, b), w = a + b;
+  const double ga = gammaScaledLog(a), gb = gammaScaledLog(b), gw = gammaScaledLog(w);
+  CompensatedSum G;
+  if (large >= 7.0) {
+    G.add(0.5 * std::log1p(small / large));
+    G.add(stirlingSeries(w) - stirlingSeries(large));
+  } else {
+    G.add(gw);
+    G.add(-(a >= b ? ga : gb));
+  }
+  if (small >= 7.0) {
+    G.add(-0.5 * std::log(2.0 * std::numbers::pi));
+    G.addLog(-0.5, logSplit(small));
+    G.add(-stirlingSeries(small));
+  } else {
+    G.add(-(a >= b ? gb : ga));
+  }
+  const double hi = G.value();
+  return {ga, gb, gw, hi, G.lo - (hi - G.hi)};
 }
 
 // The continued fraction's value K and its work.
@@ -432,9 +461,8 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work, c
   // E = H - g(p) - g(q) + g(w), the same on both sides.
   CompensatedSum E = H;
   const GammaTerms g = gamma ? *gamma : gammaTermsOf(a, b);
-  E.add(-g.a);
-  E.add(-g.b);
-  E.add(g.w);
+  E.add(g.sumHi);
+  E.add(g.sumLo);
   const double eHi = E.value();
   const double eLo = E.lo - (eHi - E.hi);
 
@@ -527,9 +555,8 @@ inline double logDensity(double df1, double df2, double F, const GammaTerms* gam
   const Setup s = setupAt(df1, df2, F);
   CompensatedSum sum = s.H;
   const GammaTerms g = gamma ? *gamma : gammaTermsOf(s.a, s.b);
-  sum.add(-g.a);
-  sum.add(-g.b);
-  sum.add(g.w);
+  sum.add(g.sumHi);
+  sum.add(g.sumLo);
   // ln N = ln(min(a, b)) - log1p(min/max).
   const double small = std::min(s.a, s.b), large = std::max(s.a, s.b);
   sum.addLog(1.0, logSplit(small) - logSplit(F));
