@@ -114,38 +114,47 @@ inline double gammaScaledLog(double s) {
   return 0.5 * std::log(2.0 * std::numbers::pi * s) + stirlingSeries(s);
 }
 
-// g(a), g(b) and g(a + b) of one pair of half degrees of freedom, and the
-// prefactor's constant G = g(a + b) - g(a) - g(b) as hi + lo: computed once
-// where many tails of the same pair share it (a quantile search). G is formed
-// so that the ln(s)/2 of its terms, each up to about 12, cancel exactly
-// rather than leave ulps of 12 (which would be ulps of 12 in every tail): for
-// the larger of a and b at least 7, g(w) - g(max) as log1p(min/max)/2 plus
-// the difference of Stirling's series; for a term at least 7 on its own,
-// ln(2 pi s)/2 with ln s split into its exponent and the rest.
-struct GammaTerms {
-  double a, b, w;
-  double sumHi, sumLo;  // G
+// The prefactor's constant G = g(a + b) - g(a) - g(b) as hi + lo, formed so
+// that the ln(s)/2 of its terms, each up to about 12, cancel exactly rather
+// than leave ulps of 12 in every tail of large degrees of freedom: for the
+// larger of a and b at least 7, g(w) - g(max) as log1p(min/max)/2 plus the
+// difference of Stirling's series; for the smaller at least 7,
+// ln(2 pi s)/2 with ln s split into its exponent and the rest. Costs no more
+// transcendental calls than the three g's themselves.
+struct GammaSum {
+  double hi, lo;
 };
-inline GammaTerms gammaTermsOf(double a, double b) {
-  const double small = std::min(a, b), large = std::max(a, b), w = a + b;
-  const double ga = gammaScaledLog(a), gb = gammaScaledLog(b), gw = gammaScaledLog(w);
+inline GammaSum gammaSumOf(double a, double b) {
+  const double small = std::min(a, b), large = std::max(a, b);
   CompensatedSum G;
   if (large >= 7.0) {
     G.add(0.5 * std::log1p(small / large));
-    G.add(stirlingSeries(w) - stirlingSeries(large));
+    G.add(stirlingSeries(a + b) - stirlingSeries(large));
   } else {
-    G.add(gw);
-    G.add(-(a >= b ? ga : gb));
+    G.add(gammaScaledLog(a + b));
+    G.add(-gammaScaledLog(large));
   }
   if (small >= 7.0) {
     G.add(-0.5 * std::log(2.0 * std::numbers::pi));
     G.addLog(-0.5, logSplit(small));
     G.add(-stirlingSeries(small));
   } else {
-    G.add(-(a >= b ? gb : ga));
+    G.add(-gammaScaledLog(small));
   }
   const double hi = G.value();
-  return {ga, gb, gw, hi, G.lo - (hi - G.hi)};
+  return {hi, G.lo - (hi - G.hi)};
+}
+
+// g(a), g(b) and g(a + b) of one pair of half degrees of freedom, and G as
+// gammaSumOf forms it: computed once where many tails of the same pair
+// share them (a quantile search).
+struct GammaTerms {
+  double a, b, w;
+  double sumHi, sumLo;  // G
+};
+inline GammaTerms gammaTermsOf(double a, double b) {
+  const GammaSum G = gammaSumOf(a, b);
+  return {gammaScaledLog(a), gammaScaledLog(b), gammaScaledLog(a + b), G.hi, G.lo};
 }
 
 // The continued fraction's value K and its work.
@@ -392,7 +401,14 @@ inline Setup setupAt(double df1, double df2, double F) {
   s.lambda = hugeT ? s.p - w * s.u : (lowerSide ? -a * y1 : a * y1);
 
   CompensatedSum& H = s.H;
-  if (!extreme) {
+  // Where |D| = |lambda| is large outside Temme's region (the deep tails),
+  // an ulp of y1 or y2 moves H by an ulp of D, and the tails by that many ulps,
+  // as much as the input's own last ulp does: there H is formed from t, y, y1
+  // and y2 as hi + lo. Elsewhere that rounding is below 1e-14 of the tails,
+  // and the plain forms are quicker.
+  const double N = s.p / w * s.q;
+  const bool precise = !extreme && std::fabs(s.lambda) > 64 && !(N > 100 && s.lambda * s.lambda < 16 * N);
+  if (!extreme && !precise) {
     // 1 + y1 and 1 + y2 each from the factor that stays <= 2; ln(1 + y) - y
     // as log1pmx near 0, and split where 1 + y <= 1/2 so that c ln(1 + y)
     // keeps its rounding.
@@ -412,6 +428,61 @@ inline Setup setupAt(double df1, double df2, double F) {
     };
     addL(a, y1, onePlusY1);
     addL(b, y2, onePlusY2);
+  } else if (precise) {
+    // t, y = 1/(1 + t), x = t y, y1 = (F - 1) y and y2 = (1 - F) x / F each
+    // as hi + lo (products and quotients with their rounding errors by fma),
+    // so that the linear parts c y of H and the arguments of L keep their
+    // digits: an ulp of y1 alone moves H by an ulp of D = a y1, as much as the
+    // input's own last ulp does, and the tails by that much relatively.
+    const double ph = mF * ma, pl = std::fma(mF, ma, -ph);
+    const double tl = std::ldexp((std::fma(-mt, mb, ph) + pl) / mb, et);  // t = t + tl
+    const double onePlusT = 1 + t;
+    const double onePlusTLo = (t - (onePlusT - 1)) + tl;  // t <= 1e290: onePlusT - 1 is exact here or t is
+    const double yl = (std::fma(-y, onePlusT, 1.0) - y * onePlusTLo) * y;
+    const double xh = t * y, xl = std::fma(t, y, -xh) + (t * yl + tl * y);
+    const double dh = F - 1, dv = dh - F, dl = (F - (dh - dv)) + (-1 - dv);  // F - 1 as hi + lo
+    const double y1h = dh * y, y1l = std::fma(dh, y, -y1h) + (dh * yl + dl * y);
+    const double nh = -(dh * xh), nl = -(std::fma(dh, xh, nh) + (dh * xl + dl * xh));  // (1 - F) x
+    const double y2h = nh / F, y2l = (std::fma(-y2h, F, nh) + nl) / F;
+    // ln(1 + y) where 1 + y <= 1/2, from logarithms of the factors of
+    // 1 + y1 = F w/(aF + b) and 1 + y2 = w/(aF + b): ln(1 + t) and
+    // ln(w/max) = log1p(min/max) with their low parts, ln F or ln(a/b) split.
+    // ln(1 + t) as log1p(t) up to t = 1, else as ln t + log1p(1/t), whose
+    // parts keep their absolute accuracy where ln(1 + t) is large.
+    const auto lnOnePlusT = [&] {
+      if (t <= 1) return LogSplit{0, std::log1p(t) + onePlusTLo / onePlusT};
+      const double inv = 1 / t, invLo = -inv * (std::fma(t, inv, -1.0) + tl * inv);
+      return LogSplit{static_cast<double>(et), std::log(mt) + tl / t + std::log1p(inv) + invLo / (1 + inv)};
+    };
+    const auto lnWOverLarger = [&] {
+      const double small = std::min(a, b), large = std::max(a, b);
+      const double rh = small / large, rl = std::fma(-rh, large, small) / large;
+      return std::log1p(rh) + rl / (1 + rh);
+    };
+    const auto addL = [&H](double c, double yh, double ylo, const auto& lnOnePlus) {
+      if (yh < -0.5) {
+        H.addLog(c, lnOnePlus());
+        H.addProduct(-c, yh);
+        H.addProduct(-c, ylo);
+      } else if (yh < 0.5) {
+        H.addProduct(c, log1pmx(yh));
+        H.addProduct(c, -yh / (1 + yh) * ylo);
+      } else {
+        H.addProduct(c, std::log1p(yh));
+        H.addProduct(c, ylo / (1 + yh) - ylo);
+        H.addProduct(-c, yh);
+      }
+    };
+    addL(a, y1h, y1l, [&] {
+      // 1 + y1 = x w/a = t/(1 + t) w/a where a >= b, F y w/b else.
+      const LogSplit head = a >= b ? LogSplit{static_cast<double>(et), std::log(mt) + tl / t} : logSplit(F);
+      return head - lnOnePlusT() + LogSplit{0, lnWOverLarger()};
+    });
+    addL(b, y2h, y2l, [&] {
+      // 1 + y2 = (a/b) w/a / (1 + t) where a >= b, y w/b else.
+      const LogSplit head = a >= b ? logSplit(a) - logSplit(b) : LogSplit{};
+      return head - lnOnePlusT() + LogSplit{0, lnWOverLarger()};
+    });
   } else {
     // ln(1 + y1) and ln(1 + y2) from ln F, ln(w/a), ln(w/b) and log1p of t or
     // 1/t, with ln a and ln b cancelling exactly in the splits' k.
@@ -460,9 +531,9 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work, c
   const CompensatedSum& H = s.H;
   // E = H - g(p) - g(q) + g(w), the same on both sides.
   CompensatedSum E = H;
-  const GammaTerms g = gamma ? *gamma : gammaTermsOf(a, b);
-  E.add(g.sumHi);
-  E.add(g.sumLo);
+  const GammaSum g = gamma ? GammaSum{gamma->sumHi, gamma->sumLo} : gammaSumOf(a, b);
+  E.add(g.hi);
+  E.add(g.lo);
   const double eHi = E.value();
   const double eLo = E.lo - (eHi - E.hi);
 
@@ -551,12 +622,12 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work, c
 // cancel exactly, and everything summed as hi + lo. H is formed from F itself
 // (t = aF/b, log1pmx or split logarithms), never from ln F, whose rounding
 // would move H by |dH/d ln F| ulps of ln F.
-inline double logDensity(double df1, double df2, double F, const GammaTerms* gamma = nullptr) {
+inline double logDensity(double df1, double df2, double F) {
   const Setup s = setupAt(df1, df2, F);
   CompensatedSum sum = s.H;
-  const GammaTerms g = gamma ? *gamma : gammaTermsOf(s.a, s.b);
-  sum.add(g.sumHi);
-  sum.add(g.sumLo);
+  const GammaSum g = gammaSumOf(s.a, s.b);
+  sum.add(g.hi);
+  sum.add(g.lo);
   // ln N = ln(min(a, b)) - log1p(min/max).
   const double small = std::min(s.a, s.b), large = std::max(s.a, s.b);
   sum.addLog(1.0, logSplit(small) - logSplit(F));
