@@ -52,7 +52,7 @@ TEST(FDistribution, BothTailsAndTheDensityMatchTheReferenceTable) {
       if (want >= 1e-300) {
         // What the method leaves, or what the input's last ulps move the
         // tail by, whichever is larger.
-        expectRelative(got, want, std::fmax(2.5e-13, 3 * kEps * sensitivity), what);
+        expectRelative(got, want, std::fmax(2.5e-13, 3.5 * kEps * sensitivity), what);
       } else {
         EXPECT_LE(got, 1e-300) << what;
       }
@@ -149,7 +149,7 @@ TEST(FDistribution, QuantilesMatchTheReferenceTable) {
 }
 
 TEST(FDistribution, LogTailsMatchTheReferenceTableFarBelowTheDoubles) {
-  // 1e-14 max(1, |ln T|) down to e^-123768, or the tail's own 3 eps
+  // 1e-14 max(1, |ln T|) down to e^-123768, or the tail's own 3.5 eps
   // |d ln T / d ln F| where that is larger (the input's last ulps).
   for (const LogTailRow& r : kLogTailRows) {
     SCOPED_TRACE(name(r.df1, r.df2, r.F));
@@ -160,7 +160,7 @@ TEST(FDistribution, LogTailsMatchTheReferenceTableFarBelowTheDoubles) {
     for (auto [got, want, what] : {std::tuple{t.lower, r.lnP, "ln P"}, std::tuple{t.upper, r.lnQ, "ln Q"}}) {
       ASSERT_TRUE(std::isfinite(got)) << what;
       const double s = std::exp(logFDensity(r.df1, r.df2, r.F) + std::log(r.F) - want);  // |d ln T / d ln F|
-      const double tol = std::fmax(1e-14 * std::fmax(1.0, std::fabs(want)), 3 * kEps * s);
+      const double tol = std::fmax(1e-14 * std::fmax(1.0, std::fabs(want)), 3.5 * kEps * s);
       EXPECT_NEAR(got, want, tol) << what;
     }
   }

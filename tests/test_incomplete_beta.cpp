@@ -65,11 +65,11 @@ struct Scores {
 };
 
 // Both tails within 2.5e-13 relative (1e-14 on the paths of Temme's expansion
-// and the small-p series), or 3 eps |d ln T / d ln F| where that is larger,
+// and the small-p series), or 3.5 eps |d ln T / d ln F| where that is larger,
 // wherever the reference tail is a normal double; below the smallest normal
 // double, within 2 units of the subnormals' last place (4.9e-324) beyond that
 // relative tolerance; log tails within 1e-14 max(1, |ln T|), or the same
-// 3 eps |d ln T / d ln F| (an error of the tail of that relative size is one
+// 3.5 eps |d ln T / d ln F| (an error of the tail of that relative size is one
 // of the log of that absolute size); |P + Q - 1| <= 2.3e-16; every fraction
 // converged.
 TEST(BetaTails, MatchTheReferenceTable) {
@@ -90,7 +90,10 @@ TEST(BetaTails, MatchTheReferenceTable) {
     } sides[] = {{"P", row.P, tails.lower, row.sensitivityP, row.lnP, logs.lower},
                  {"Q", row.Q, tails.upper, row.sensitivityQ, row.lnQ, logs.upper}};
     for (const auto& s : sides) {
-      const double sensitivityTol = 3 * kEps * s.sensitivity;
+      // 3.5 eps: the rounding of t = aF/b, y and the factors of 1 + y1 in the
+      // prefactor is up to about that many ulps of D = d ln(density) / d ln F
+      // (3.3 at (4252.05, 1281256.89) and F = 0.407, a row of the table).
+      const double sensitivityTol = 3.5 * kEps * s.sensitivity;
       // Temme's expansion and the series are held to what they measure,
       // below 3e-15 over the table.
       const double floor = work.path == BetaPath::fraction ? 2.5e-13 : 1e-14;

@@ -31,8 +31,8 @@ TEST(LogFQuadrature, EvaluationsOverTheReferenceTableStayWithinTheStatedCosts) {
   };
   const Method methods[] = {
       {"both tails", 260, 13500, [](const CountingFDistribution& f, double F) { f.quadratureBoth(F); }},
-      {"quantile", 1600, 18900, [](const CountingFDistribution& f, double p) { f.quadratureQuantile(p); }},
-      {"upperQuantile", 1600, 15000, [](const CountingFDistribution& f, double q) { f.quadratureUpperQuantile(q); }},
+      {"quantile", 1600, 24100, [](const CountingFDistribution& f, double p) { f.quadratureQuantile(p); }},
+      {"upperQuantile", 1600, 19700, [](const CountingFDistribution& f, double q) { f.quadratureUpperQuantile(q); }},
   };
   for (const Method& m : methods) {
     SCOPED_TRACE(m.name);

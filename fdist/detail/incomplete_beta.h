@@ -65,6 +65,32 @@ inline LogSplit logSplit(double z) {
   return {static_cast<double>(e), std::log(m)};
 }
 
+// a b - p exactly, for p the rounded product a b: by fma where the platform
+// has a fast one (FP_FAST_FMA), else by Dekker's splitting into 26-bit halves,
+// whose partial products are exact, so that a compiler's contraction into
+// fused operations cannot change them, and which costs a dozen inline
+// operations where std::fma would be a library call. Where |a| or |b| is
+// beyond 2^995, whose split would overflow, by fma.
+inline double productError(double a, double b, double p) {
+#ifdef FP_FAST_FMA
+  return std::fma(a, b, -p);
+#else
+  if (!(std::fabs(a) < 0x1p995 && std::fabs(b) < 0x1p995)) return std::fma(a, b, -p);
+  constexpr double kSplit = 134217729.0;  // 2^27 + 1
+  const double ca = kSplit * a, ah = ca - (ca - a), al = a - ah;
+  const double cb = kSplit * b, bh = cb - (cb - b), bl = b - bh;
+  return ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+#endif
+}
+
+// a b - c for c near a b (within a factor of 2 of it, so that the difference
+// of c and the rounded product is exact): the remainder of a division
+// c / b = a, or the error of a product meant to be c.
+inline double residual(double a, double b, double c) {
+  const double p = a * b;
+  return productError(a, b, p) + (p - c);
+}
+
 // A sum carried as hi + lo: every addition and product keeps its rounding
 // error (two-sum and fma), so that sums of terms of a few hundred keep
 // their absolute accuracy near 1e-16 instead of one ulp of the largest term.
@@ -80,7 +106,7 @@ struct CompensatedSum {
   void addProduct(double c, double v) {
     const double product = c * v;
     add(product);
-    lo += std::fma(c, v, -product);
+    lo += productError(c, v, product);
   }
   void addLog(double c, LogSplit l) {
     addProduct(c, l.k * kLn2Hi);
@@ -200,7 +226,7 @@ inline Fraction continuedFraction(double p, double q, double w, double u, double
     f *= C * D;
     // C D - 1 from the factors themselves: where 1 + d is tiny, C is small and
     // D large, and (C - 1) + (D - 1) + (C - 1)(D - 1) would cancel to nothing.
-    return std::fma(C, D, -1.0);
+    return residual(C, D, 1.0);
   };
   const double d1 = -w * u / (p + 1);  // d_1, as the loop forms it at m = 0
   const bool shifted = std::fabs(d1) < 0.25;
@@ -401,17 +427,10 @@ inline Setup setupAt(double df1, double df2, double F) {
   s.lambda = hugeT ? s.p - w * s.u : (lowerSide ? -a * y1 : a * y1);
 
   CompensatedSum& H = s.H;
-  // Where |D| = |lambda| is large outside Temme's region (the deep tails),
-  // an ulp of y1 or y2 moves H by an ulp of D, and the tails by that many ulps,
-  // as much as the input's own last ulp does: there H is formed from t, y, y1
-  // and y2 as hi + lo. Elsewhere that rounding is below 1e-14 of the tails,
-  // and the plain forms are quicker.
-  const double N = s.p / w * s.q;
-  const bool precise = !extreme && std::fabs(s.lambda) > 64 && !(N > 100 && s.lambda * s.lambda < 16 * N);
-  if (!extreme && !precise) {
-    // 1 + y1 and 1 + y2 each from the factor that stays <= 2; ln(1 + y) - y
-    // as log1pmx near 0, and split where 1 + y <= 1/2 so that c ln(1 + y)
-    // keeps its rounding.
+  if (!extreme) {
+    // 1 + y1 = F w/(aF + b) and 1 + y2 = w/(aF + b), each from the factor
+    // that stays <= 2; ln(1 + y) - y as log1pmx near 0, and split where
+    // 1 + y <= 1/2 so that c ln(1 + y) keeps its rounding.
     const double y2 = (1 - F) / F * x;
     const double onePlusY1 = a >= b ? x * (w / a) : F * y * (w / b);
     const double onePlusY2 = a >= b ? x / F * (w / a) : y * (w / b);
@@ -428,61 +447,6 @@ inline Setup setupAt(double df1, double df2, double F) {
     };
     addL(a, y1, onePlusY1);
     addL(b, y2, onePlusY2);
-  } else if (precise) {
-    // t, y = 1/(1 + t), x = t y, y1 = (F - 1) y and y2 = (1 - F) x / F each
-    // as hi + lo (products and quotients with their rounding errors by fma),
-    // so that the linear parts c y of H and the arguments of L keep their
-    // digits: an ulp of y1 alone moves H by an ulp of D = a y1, as much as the
-    // input's own last ulp does, and the tails by that much relatively.
-    const double ph = mF * ma, pl = std::fma(mF, ma, -ph);
-    const double tl = std::ldexp((std::fma(-mt, mb, ph) + pl) / mb, et);  // t = t + tl
-    const double onePlusT = 1 + t;
-    const double onePlusTLo = (t - (onePlusT - 1)) + tl;  // t <= 1e290: onePlusT - 1 is exact here or t is
-    const double yl = (std::fma(-y, onePlusT, 1.0) - y * onePlusTLo) * y;
-    const double xh = t * y, xl = std::fma(t, y, -xh) + (t * yl + tl * y);
-    const double dh = F - 1, dv = dh - F, dl = (F - (dh - dv)) + (-1 - dv);  // F - 1 as hi + lo
-    const double y1h = dh * y, y1l = std::fma(dh, y, -y1h) + (dh * yl + dl * y);
-    const double nh = -(dh * xh), nl = -(std::fma(dh, xh, nh) + (dh * xl + dl * xh));  // (1 - F) x
-    const double y2h = nh / F, y2l = (std::fma(-y2h, F, nh) + nl) / F;
-    // ln(1 + y) where 1 + y <= 1/2, from logarithms of the factors of
-    // 1 + y1 = F w/(aF + b) and 1 + y2 = w/(aF + b): ln(1 + t) and
-    // ln(w/max) = log1p(min/max) with their low parts, ln F or ln(a/b) split.
-    // ln(1 + t) as log1p(t) up to t = 1, else as ln t + log1p(1/t), whose
-    // parts keep their absolute accuracy where ln(1 + t) is large.
-    const auto lnOnePlusT = [&] {
-      if (t <= 1) return LogSplit{0, std::log1p(t) + onePlusTLo / onePlusT};
-      const double inv = 1 / t, invLo = -inv * (std::fma(t, inv, -1.0) + tl * inv);
-      return LogSplit{static_cast<double>(et), std::log(mt) + tl / t + std::log1p(inv) + invLo / (1 + inv)};
-    };
-    const auto lnWOverLarger = [&] {
-      const double small = std::min(a, b), large = std::max(a, b);
-      const double rh = small / large, rl = std::fma(-rh, large, small) / large;
-      return std::log1p(rh) + rl / (1 + rh);
-    };
-    const auto addL = [&H](double c, double yh, double ylo, const auto& lnOnePlus) {
-      if (yh < -0.5) {
-        H.addLog(c, lnOnePlus());
-        H.addProduct(-c, yh);
-        H.addProduct(-c, ylo);
-      } else if (yh < 0.5) {
-        H.addProduct(c, log1pmx(yh));
-        H.addProduct(c, -yh / (1 + yh) * ylo);
-      } else {
-        H.addProduct(c, std::log1p(yh));
-        H.addProduct(c, ylo / (1 + yh) - ylo);
-        H.addProduct(-c, yh);
-      }
-    };
-    addL(a, y1h, y1l, [&] {
-      // 1 + y1 = x w/a = t/(1 + t) w/a where a >= b, F y w/b else.
-      const LogSplit head = a >= b ? LogSplit{static_cast<double>(et), std::log(mt) + tl / t} : logSplit(F);
-      return head - lnOnePlusT() + LogSplit{0, lnWOverLarger()};
-    });
-    addL(b, y2h, y2l, [&] {
-      // 1 + y2 = (a/b) w/a / (1 + t) where a >= b, y w/b else.
-      const LogSplit head = a >= b ? logSplit(a) - logSplit(b) : LogSplit{};
-      return head - lnOnePlusT() + LogSplit{0, lnWOverLarger()};
-    });
   } else {
     // ln(1 + y1) and ln(1 + y2) from ln F, ln(w/a), ln(w/b) and log1p of t or
     // 1/t, with ln a and ln b cancelling exactly in the splits' k.
@@ -648,15 +612,25 @@ inline double logDensity(double df1, double df2, double F) {
 // most a factor 50 for T <= 0.98; except that for p < 1 and T > 1/2 both come
 // from the small-p series. Where t is beyond 1e+-290 or F is subnormal, the
 // prefactor is formed from logarithms (the extreme setup).
-// Accuracy, measured against mpmath over 1,702 rows of every regime (tails
-// above 1e-300): on the fraction's path at most 1.1e-13 relative, in the deep
-// tails of large df where |d ln T/d ln F| is in the hundreds (median 3.9e-16);
-// on the series' and Temme's paths at most 2.7e-15 and 2.3e-15; everywhere at
-// most 9.8 eps max(1, |d ln T/d ln F|). P + Q = 1 to rounding (2.3e-16).
+// Where a + b < 1e-10 both tails are q/w and p/w plus a correction (see
+// flatTails), monotone in F through every change of side or method.
+// Accuracy, measured against mpmath over 2,183 rows of every regime
+// (make_beta_reference.py: the seams between the methods, unequal pairs,
+// tails down to the smallest subnormal and tiny degrees of freedom among
+// them): on the fraction's path at most 9.3e-13 relative, in the deep tails
+// of large df where |d ln T/d ln F| is in the thousands (median 3.2e-16); on
+// the series' and Temme's paths at most 2.7e-15 and 5.2e-15; everywhere at
+// most 11.2 eps max(1, |d ln T/d ln F|), and at most 3.4 eps |d ln T/d ln F|
+// where that exceeds 100 (the rounding of t = aF/b, y and the factors of
+// 1 + y1, each an ulp or so of the slope D: at (4252.05, 1281256.89) and
+// F = 0.407); a tail below the smallest normal double within 2 units of its
+// last place beyond that.
+// P + Q = 1 to rounding (2.3e-16).
 // Cost: pairs of the fraction (each a few multiplications and two divisions):
-// median 3, at most 46 over the rows, 78 over 100,000 random inputs, capped at
-// 400; the series adds at most 52 terms there, Temme's expansion a fixed
-// handful (the README gives the measured times, from bench_single_call).
+// median 3, at most 71 over the rows (where the fraction changes sides at
+// (1e6, 0.5)), 78 over 100,000 random inputs, capped at 400; the series adds
+// at most 52 terms there, Temme's expansion a fixed handful (the README gives
+// the measured times, from bench_single_call).
 // Returns (0, 1) for F <= 0, (1, 0) for F = +inf, NaN for NaN inputs; df1 and
 // df2 are taken as given (in [1e-300, 1e10], unchecked). work receives the
 // path taken and the counts; work.converged is false if the fraction reached
@@ -687,7 +661,8 @@ inline LogTails betaLogTails(double df1, double df2, double F) {
 // with x and y as for betaTails, for a finite F > 0 (the caller settles the
 // rest): from the tails' prefactor, formed from F directly. Accuracy against
 // mpmath over 6,055 rows of degrees of freedom from 1e-300 to 1e10 and F from
-// the smallest subnormal to the largest double: see FDistribution::logPdf.
+// the smallest subnormal to the largest double: at most 1.4e-15 max(1, |ln f|)
+// (FDistribution::logPdf states 1e-14 max(1, |ln f|)).
 // Cost: as the prefactor of one tail (one or two logarithms, log1p, three
 // scaled log-gammas), no continued fraction.
 inline double betaLogDensity(double df1, double df2, double F) { return beta::logDensity(df1, df2, F); }
