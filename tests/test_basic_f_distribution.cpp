@@ -1,16 +1,16 @@
 // FDistribution: the reference table in every regime (both tails relatively,
-// densities and log-densities, both quantiles), the edges of its domain, and
-// the mean and variance; and a property harness over the whole accepted range
-// (log-uniform df from 1e-300 to 1e10, half of them from 1e-3, where most
-// quantiles are finite doubles; F from 1e-300 to 1e300, tail targets from
-// 1e-300 to 1/2 for both quantiles): every tail lies in [0, 1], the two add to
-// 1, both are monotone in F but for an ulp in flat tails, the log tails agree,
-// each quantile returns to its target, the quadrature's guard is never
-// needed, and every
-// call runs under a watchdog (watchdog.h) that fails a call slower than 100 ms
-// by name, ends a call that never returns with its input, and prints progress
-// on long runs. FDIST_PROPERTY_CASES and FDIST_PROPERTY_SEED run it longer or
-// elsewhere.
+// densities and log-densities, both quantiles), the density's own table, the
+// edges of its domain, and the mean and variance; a property harness over the
+// whole accepted range (log-uniform df from 1e-300 to 1e10, half of them from
+// 1e-3, where most quantiles are finite doubles; F from 1e-300 to 1e300, tail
+// targets from 1e-300 to 1/2 for both quantiles): every tail lies in [0, 1],
+// the two add to 1, both are monotone in F, the log tails agree, each
+// quantile returns to its target, the quadrature's guard is never needed, and
+// every call runs under a watchdog (watchdog.h) that fails a call slower than
+// 100 ms by name, ends a call that never returns with its input, and prints
+// progress on long runs; and a monotonicity run focused on tiny degrees of
+// freedom. FDIST_PROPERTY_CASES, FDIST_MONOTONE_CASES and FDIST_PROPERTY_SEED
+// run them longer or elsewhere.
 #include <gtest/gtest.h>
 
 #include <cmath>

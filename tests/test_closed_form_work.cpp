@@ -60,7 +60,7 @@ TEST(ClosedFormWork, TailsOverTheReferenceTables) {
   EXPECT_EQ(guarded, 0);
   EXPECT_LE(median(pairs), 3.0);
   EXPECT_LE(maximum(pairs), 75.0);
-  expectTotalNear(totalPairs, 9866, "pairs");
+  expectTotalNear(totalPairs, 9647, "pairs");
   expectTotalNear(seriesTerms, 2651, "series terms");
   expectTotalNear(paths[3], 183, "Temme's expansion");
 }

@@ -228,11 +228,14 @@ inline Fraction continuedFraction(double p, double q, double w, double u, double
     // D large, and (C - 1) + (D - 1) + (C - 1)(D - 1) would cancel to nothing.
     return residual(C, D, 1.0);
   };
-  const double d1 = -w * u / (p + 1);  // d_1, as the loop forms it at m = 0
-  const bool shifted = std::fabs(d1) < 0.25;
+  const bool shifted = 4 * w * u < p + 1;  // |d1| = w u/(p + 1) < 1/4
+  // K's factors move by |d1/K| times K2's, so K2 needs only 2.5e-16 / |d1| of
+  // its own for K's 2.5e-16; where w < 1e-3 it is taken to 2.5e-16 still, so
+  // that K - 1 moves smoothly with u where the tails are nearly flat.
+  const double stop = shifted && w >= 1e-3 ? std::fmin(1e-3, 2.5e-16 * (p + 1) / (w * u)) : 2.5e-16;
   const auto result = [&](int pairs, bool converged) {
     if (!shifted) return Fraction{f, f - 1.0, pairs, converged};
-    const double km1 = d1 / f;
+    const double km1 = -w * u / ((p + 1) * f);  // d1 / K2
     return Fraction{1.0 + km1, km1, pairs, converged};
   };
   for (int m = 0; m < maxPairs; ++m) {
@@ -247,7 +250,7 @@ inline Fraction continuedFraction(double p, double q, double w, double u, double
     const double n = md + 1;
     const double dEven = n * (q - n) * u / ((p + 2 * n - 1) * (p + 2 * n));
     const double deltaEven = step(dEven, 1.0 + dEven);
-    if (std::fabs(deltaOdd) <= 2.5e-16 && std::fabs(deltaEven) <= 2.5e-16) return result(m + 1, true);
+    if (std::fabs(deltaOdd) <= stop && std::fabs(deltaEven) <= stop) return result(m + 1, true);
   }
   return result(maxPairs, false);
 }
