@@ -47,23 +47,32 @@ namespace morvith {
 // 8,000,000 with df near 2 or 8,000,000 over the whole range, measured).
 //
 // Accuracy, measured against mpmath at 50 digits and more: cdf and upperTail
-// to 2.5e-13 relative wherever the tail is at least 1e-300, or 3 eps
-// |d ln T / d ln F| where that is larger (what the input's last ulp moves the
-// tail by; in the hundreds in the deep tails of large degrees of freedom),
-// with a median error near 1e-16; cdf(F) + upperTail(F) = 1 to 2.3e-16, both
-// always in [0, 1]; the log tails to 1e-14 max(1, |ln T|); pdf to about 1e-13
-// relative where it is a normal double; quantile and upperQuantile to 2e-14
-// relative of the exact F wherever the tail changes by at least about 2 %
-// per 1 % of F, and to 4 eps / |d ln T / d ln F| where it changes more slowly
-// (tiny degrees of freedom, whose flat tails hold few digits of F).
-// Monotone in F except by an ulp in the flattest tails (a df below about
-// 1e-32, where a tail changes by less than an ulp over many ulps of F).
-// Cost: pdf one density evaluation; a tail a few pairs of the continued
+// to 2.5e-13 relative wherever the tail is a normal double, or 3.5 eps
+// |d ln T / d ln F| where that is larger (|d ln T / d ln F| is what the
+// input's last ulp moves the tail by, in the hundreds and thousands in the
+// deep tails of large degrees of freedom; the rounding of the prefactor's
+// factors leaves up to 3.4 eps of it, detail/incomplete_beta.h), with a
+// median error near 1e-16; a tail below the smallest normal double to
+// 2 units of the subnormals' last place beyond that; cdf(F) + upperTail(F) =
+// 1 to 2.3e-16, both always in [0, 1]; the log tails to 1e-14 max(1, |ln T|);
+// pdf to max(2e-13, 3 eps |d ln f / d ln F|) relative where it is a normal
+// double and logPdf to 1e-14 max(1, |ln f|) everywhere; quantile and
+// upperQuantile to 2e-14 relative of the exact F wherever the tail changes by
+// at least about 2 % per 1 % of F, and to 4 eps / |d ln T / d ln F| where it
+// changes more slowly (tiny degrees of freedom, whose flat tails hold few
+// digits of F). Monotone in F: cdf and logCdf never fall and upperTail and
+// logUpperTail never rise from F to 1.0001 F or 2 F, over the whole range, the
+// flat tails of degrees of freedom near 1e-300 included, and from one double
+// to the next wherever both df are below 1e-3; between adjacent doubles
+// elsewhere, where one ulp of F moves a tail by less than the tail's own
+// rounding, the tail can still move by an ulp against F.
+// Cost: pdf the tails' prefactor alone (a few logarithms, no continued
+// fraction); a tail a few pairs of the continued
 // fraction (3 at the median, at most about 80), or a fixed handful of Temme's
 // terms, or up to about 80 series terms; a quantile 2 tails at the median and
 // at most about 20. Nothing is allocated, nothing is kept between calls. The
 // README gives the measured times. Counter reports the work where it counts
-// it: EvaluationCount the density evaluations (pdf, and the guard),
+// it: EvaluationCount the density evaluations (the guard),
 // ClosedFormWork also the path and counts of the last closed-form call;
 // FDistribution, which counts nothing, is the one to use.
 template <class Counter = NoCount>
@@ -79,11 +88,9 @@ class BasicFDistribution {
   BasicFDistribution(double vdf1, double vdf2)
       : df1(checked(vdf1, "df1")), df2(checked(vdf2, "df2")), tails_(df1, df2) {}
 
-  // The density at F, in closed form: e^(H(ln F) - ln Z) / F with H the
-  // quadrature's log-integrand and ln Z its whole integral from Stirling's
-  // remainder (log_f_quadrature.h), one density evaluation and a few
-  // logarithms. Returns 0 for F < 0 or F = +inf and NaN for NaN; at F = 0 it
-  // is +inf for df1 < 2, 1 for df1 = 2 and 0 for df1 > 2.
+  // The density at F, e^logPdf(F). Returns 0 for F < 0 or F = +inf and NaN
+  // for NaN; at F = 0 it is +inf for df1 < 2, 1 for df1 = 2 and 0 for
+  // df1 > 2.
   double pdf(double F) const {
     if (std::isnan(F)) return F;
     if (F < 0.0 || F == kInf) return 0.0;
@@ -91,17 +98,22 @@ class BasicFDistribution {
     return std::exp(logPdf(F));
   }
 
-  // The natural logarithm of the density: finite for every finite F > 0,
+  // The natural logarithm of the density, from the tails' prefactor at F
+  // itself (detail::betaLogDensity: t = aF/b, log1p forms, the exponents of F
+  // and of the degrees of freedom cancelling exactly), never from ln F, whose
+  // rounding would be multiplied by the slope: finite for every finite F > 0,
   // where the density itself underflows too; -inf for F < 0 or F = +inf, NaN
-  // for NaN, and at F = 0 the logarithm of pdf(0). Within about
-  // 4e-16 (4 + |ln F|) max(1, |H'|) absolute, H' being H's slope at ln F
-  // (at most max(df1, df2) / 2): ln F's rounding moves H by H' ulps of it.
+  // for NaN, and at F = 0 the logarithm of pdf(0). Within 1e-14
+  // max(1, |ln f|) absolute (1.4e-15 at most over the reference rows of
+  // tests/reference/make_density_reference.py, df from 1e-300 to 1e10, F from
+  // the smallest subnormal to the largest double), which puts pdf within
+  // max(2e-13, 3 eps |d ln f / d ln F|) relative wherever it is a normal
+  // double (0.57 of that at most over the rows).
   double logPdf(double F) const {
     if (std::isnan(F)) return F;
     if (F < 0.0 || F == kInf) return -kInf;
     if (F == 0.0) return std::log(pdf(0.0));
-    const double x = std::log(F);
-    return tails_.at(x).H - detail::logWholeIntegral(tails_.a, tails_.b) - x;
+    return detail::betaLogDensity(df1, df2, F);
   }
 
   // P(X <= F): 0 for F <= 0, 1 for F = +inf, NaN for NaN.
@@ -121,7 +133,7 @@ class BasicFDistribution {
 
   // The natural logarithms of P(X <= F) and P(X > F): finite for every F > 0,
   // however small the tail (ln P(X > 1e200) for (5, 10) is -2296.657, a tail
-  // of 3.75e-998). Within 1e-14 max(1, |ln T|), or the tail's own 3 eps
+  // of 3.75e-998). Within 1e-14 max(1, |ln T|), or the tail's own 3.5 eps
   // |d ln T / d ln F| where that is larger. logCdf: -inf for F <= 0, 0 for
   // F = +inf; logUpperTail: 0 for F <= 0, -inf for F = +inf; NaN for NaN.
   // A larger tail within 1e-308 of 1 gives 0. Cost: as both.

@@ -10,7 +10,7 @@
 namespace morvith {
 
 // BasicFDistribution<ClosedFormWork>: the density evaluations as
-// EvaluationCount counts them (pdf, and the quadrature wherever it answers),
+// EvaluationCount counts them (the quadrature, wherever it answers),
 // the calls the quadrature answered, and the work of the last closed-form
 // tail (path, continued-fraction pairs, series terms) and of the last
 // closed-form quantile search (start, end, tail evaluations, steps).

@@ -1,7 +1,8 @@
 // The F distribution library: the density (CF0, CF0tan), the distribution
 // function by adaptive quadrature of the density (CCum_F), the bisection root
 // finder (TBisection) and the p -> F search over it (TQuantile), and the
-// library objects right to about 1e-13 over the whole accepted range:
+// library objects right to about 1e-13 over the whole accepted range (more
+// where a tail or density moves by more with its input's last ulp):
 // FDistribution (closed-form tails and quantiles of the incomplete beta
 // function), NoncentralFDistribution and PreparedFDistribution; and the effect
 // size of an F test with its confidence interval (FTestEffectSize).

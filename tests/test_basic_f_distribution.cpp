@@ -1,16 +1,16 @@
 // FDistribution: the reference table in every regime (both tails relatively,
-// densities and log-densities, both quantiles), the edges of its domain, and
-// the mean and variance; and a property harness over the whole accepted range
-// (log-uniform df from 1e-300 to 1e10, half of them from 1e-3, where most
-// quantiles are finite doubles; F from 1e-300 to 1e300, tail targets from
-// 1e-300 to 1/2 for both quantiles): every tail lies in [0, 1], the two add to
-// 1, both are monotone in F but for an ulp in flat tails, the log tails agree,
-// each quantile returns to its target, the quadrature's guard is never
-// needed, and every
-// call runs under a watchdog (watchdog.h) that fails a call slower than 100 ms
-// by name, ends a call that never returns with its input, and prints progress
-// on long runs. FDIST_PROPERTY_CASES and FDIST_PROPERTY_SEED run it longer or
-// elsewhere.
+// densities and log-densities, both quantiles), the density's own table, the
+// edges of its domain, and the mean and variance; a property harness over the
+// whole accepted range (log-uniform df from 1e-300 to 1e10, half of them from
+// 1e-3, where most quantiles are finite doubles; F from 1e-300 to 1e300, tail
+// targets from 1e-300 to 1/2 for both quantiles): every tail lies in [0, 1],
+// the two add to 1, both are monotone in F, the log tails agree, each
+// quantile returns to its target, the quadrature's guard is never needed, and
+// every call runs under a watchdog (watchdog.h) that fails a call slower than
+// 100 ms by name, ends a call that never returns with its input, and prints
+// progress on long runs; and a monotonicity run focused on tiny degrees of
+// freedom. FDIST_PROPERTY_CASES, FDIST_MONOTONE_CASES and FDIST_PROPERTY_SEED
+// run them longer or elsewhere.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +21,7 @@
 #include <tuple>
 
 #include "fdist/f_distribution.h"
+#include "reference/density_reference.h"
 #include "reference/f_reference.h"
 #include "test_support.h"
 #include "watchdog.h"
@@ -51,7 +52,7 @@ TEST(FDistribution, BothTailsAndTheDensityMatchTheReferenceTable) {
       if (want >= 1e-300) {
         // What the method leaves, or what the input's last ulps move the
         // tail by, whichever is larger.
-        expectRelative(got, want, std::fmax(2.5e-13, 3 * kEps * sensitivity), what);
+        expectRelative(got, want, std::fmax(2.5e-13, 3.5 * kEps * sensitivity), what);
       } else {
         EXPECT_LE(got, 1e-300) << what;
       }
@@ -59,31 +60,63 @@ TEST(FDistribution, BothTailsAndTheDensityMatchTheReferenceTable) {
     if (r.shown) {
       EXPECT_EQ(fiveDecimals(t.lower), r.shown);
     }
-    if (r.density >= std::numeric_limits<double>::min() && r.density < 1e300) {
-      expectRelative(f.pdf(r.F), r.density, 1e-13 + 4e-16 * std::fabs(std::log(r.F)) * (r.df1 + r.df2), "density");
-      EXPECT_NEAR(f.logPdf(r.F), std::log(r.density),
-                  1e-13 + 4e-16 * std::fabs(std::log(r.F)) * (r.df1 + r.df2) * std::max(1.0, std::fabs(std::log(r.F))))
-          << "log density";
+    if (r.density >= std::numeric_limits<double>::min()) {
+      // The density's own bound (see DensityMatchesTheReferenceTable), with
+      // its slope d ln f / d ln F = a - 1 - (a + b) t / (1 + t), t = aF/b.
+      const double a = 0.5 * r.df1, b = 0.5 * r.df2, t = a * r.F / b;
+      const double slope = a - 1 - (a + b) * (t / (1 + t));
+      expectRelative(f.pdf(r.F), r.density, std::fmax(2e-13, 3 * kEps * std::fabs(slope)), "density");
     }
   }
+}
+
+// The density and its logarithm against mpmath over degrees of freedom from
+// 1e-300 to 1e10 crossed with F from the smallest subnormal to the largest
+// double, the body of large and unequal pairs and a random spread
+// (reference/make_density_reference.py): logPdf within 1e-14 max(1, |ln f|)
+// on every row, pdf within max(2e-13, 3 eps |d ln f / d ln F|) relative
+// wherever it is a normal double (what the input's last ulp moves it by, if
+// larger), and pdf = e^logPdf.
+TEST(FDistribution, DensityMatchesTheReferenceTable) {
+  double worstLog = 0, worstPdf = 0;  // in units of their tolerances
+  int normal = 0;
+  for (const DensityRow& r : kDensityRows) {
+    SCOPED_TRACE(std::string(r.regime) + " " + name(r.df1, r.df2, r.F));
+    const morvith::FDistribution f(r.df1, r.df2);
+    const double logPdf = f.logPdf(r.F);
+    const double logTol = 1e-14 * std::fmax(1.0, std::fabs(r.lnDensity));
+    EXPECT_NEAR(logPdf, r.lnDensity, logTol) << "log density";
+    worstLog = std::fmax(worstLog, std::fabs(logPdf - r.lnDensity) / logTol);
+    const double pdf = f.pdf(r.F);
+    EXPECT_EQ(pdf, std::exp(logPdf));
+    const double want = std::exp(r.lnDensity);
+    if (want >= std::numeric_limits<double>::min() && want <= std::numeric_limits<double>::max()) {
+      ++normal;
+      const double tol = std::fmax(2e-13, 3 * kEps * std::fabs(r.slope));
+      expectRelative(pdf, want, tol, "density");
+      worstPdf = std::fmax(worstPdf, std::fabs(pdf - want) / (want * tol));
+    }
+  }
+  std::printf("%zu densities (%d normal doubles): log density at most %.2g of its tolerance, density %.2g\n",
+              std::size(kDensityRows), normal, worstLog, worstPdf);
 }
 
 // The log-density where the density itself is beyond the doubles, and its
 // edges. mpmath at 40 digits, from log-gamma.
 TEST(FDistribution, LogDensityBeyondTheDoubles) {
   struct Case {
-    double df1, df2, F, logDensity, tol;  // tol absolute: the header's bound
+    double df1, df2, F, logDensity;  // within the header's 1e-14 max(1, |ln f|)
   };
   const Case cases[] = {
-      {5, 10, 1e200, -2755.5647481541172, 1e-12},
-      {2, 2, 1e-300, 0.0, 3e-13},  // 4e-16 (4 + |ln F|) max(1, |H'|), H' = -1
-      {1e6, 1e6, 2, -58886.91530605707, 1e-9},
-      {0.5, 3, 1e-250, 430.03512366099323, 1e-12},
+      {5, 10, 1e200, -2755.5647481541172},
+      {2, 2, 1e-300, 0.0},
+      {1e6, 1e6, 2, -58886.91530605707},
+      {0.5, 3, 1e-250, 430.03512366099323},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.F);
     const morvith::FDistribution f(c.df1, c.df2);
-    EXPECT_NEAR(f.logPdf(c.F), c.logDensity, c.tol);
+    EXPECT_NEAR(f.logPdf(c.F), c.logDensity, 1e-14 * std::fmax(1.0, std::fabs(c.logDensity)));
     EXPECT_EQ(f.pdf(c.F), std::exp(f.logPdf(c.F)));
   }
   const morvith::FDistribution d(5, 10);
@@ -116,7 +149,7 @@ TEST(FDistribution, QuantilesMatchTheReferenceTable) {
 }
 
 TEST(FDistribution, LogTailsMatchTheReferenceTableFarBelowTheDoubles) {
-  // 1e-14 max(1, |ln T|) down to e^-123768, or the tail's own 3 eps
+  // 1e-14 max(1, |ln T|) down to e^-123768, or the tail's own 3.5 eps
   // |d ln T / d ln F| where that is larger (the input's last ulps).
   for (const LogTailRow& r : kLogTailRows) {
     SCOPED_TRACE(name(r.df1, r.df2, r.F));
@@ -127,7 +160,7 @@ TEST(FDistribution, LogTailsMatchTheReferenceTableFarBelowTheDoubles) {
     for (auto [got, want, what] : {std::tuple{t.lower, r.lnP, "ln P"}, std::tuple{t.upper, r.lnQ, "ln Q"}}) {
       ASSERT_TRUE(std::isfinite(got)) << what;
       const double s = std::exp(logFDensity(r.df1, r.df2, r.F) + std::log(r.F) - want);  // |d ln T / d ln F|
-      const double tol = std::fmax(1e-14 * std::fmax(1.0, std::fabs(want)), 3 * kEps * s);
+      const double tol = std::fmax(1e-14 * std::fmax(1.0, std::fabs(want)), 3.5 * kEps * s);
       EXPECT_NEAR(got, want, tol) << what;
     }
   }
@@ -335,7 +368,7 @@ void expectPropertiesOver(const char* title, long cases, unsigned long seed, dou
                           double (*drawTarget)(RandomInputs&)) {
   RandomInputs random(seed);
   CallWatchdog watchdog(title, kSlowestCallMs, 60.0, cases >= 100000 ? cases / 20 : 0);
-  long paths[4] = {}, reversals = 0, guarded = 0;
+  long paths[4] = {}, guarded = 0;
   for (long i = 0; i < cases; ++i) {
     const double df1 = random.df(), df2 = random.df();
     const double F = drawF(random), target = drawTarget(random);
@@ -352,14 +385,9 @@ void expectPropertiesOver(const char* title, long cases, unsigned long seed, dou
     ASSERT_GE(t.upper, 0.0);
     ASSERT_LE(t.upper, 1.0);
     ASSERT_NEAR(t.lower + t.upper, 1.0, 2.3e-16);
-    // Monotone in F, except by an ulp or so where the tail is flat (a tiny
-    // df, where 1e-4 of F moves the tail by less than its rounding).
-    for (auto [before, after] : {std::pair{t.lower, t2.lower}, std::pair{t2.upper, t.upper}}) {
-      if (before > after) {
-        ++reversals;
-        ASSERT_LE(before - after, 4.5e-16 * after) << "not monotone: " << before << " then " << after;
-      }
-    }
+    // Monotone in F, the flat tails of tiny degrees of freedom included.
+    for (auto [before, after] : {std::pair{t.lower, t2.lower}, std::pair{t2.upper, t.upper}})
+      ASSERT_LE(before, after) << "not monotone: " << before << " then " << after;
     const morvith::LogTails l = watchdog.call(where, [&] { return f.logBoth(F); });
     for (auto [tail, logTail] : {std::pair{t.lower, l.lower}, std::pair{t.upper, l.upper}}) {
       ASSERT_TRUE(std::isfinite(logTail) && logTail <= 0.0) << "log tail " << logTail;
@@ -403,8 +431,8 @@ void expectPropertiesOver(const char* title, long cases, unsigned long seed, dou
   EXPECT_EQ(guarded, 0);
   std::printf(
       "%s: %ld cases with seed %lu; slowest call %.3f ms; tails by the fraction %ld, the series %ld, Temme's "
-      "expansion %ld; %ld reversals of an ulp in flat tails\n",
-      title, cases, seed, watchdog.slowestMs(), paths[1], paths[2], paths[3], reversals);
+      "expansion %ld\n",
+      title, cases, seed, watchdog.slowestMs(), paths[1], paths[2], paths[3]);
 }
 
 // F from 1e-300 to 1e300, targets from 1e-300 to 1/2.
@@ -428,6 +456,58 @@ TEST(FDistributionProperties, TheEndsOfTheDoubles) {
                               : r.logUniform(1e300, std::numeric_limits<double>::max());
       },
       [](RandomInputs& r) { return r.logUniform(std::numeric_limits<double>::denorm_min(), 1e-300); });
+}
+
+// The tails never move against F: the lower tail and its logarithm never
+// fall and the upper never rise as F grows, at F and 2F, at F and 1.0001 F,
+// and, where both degrees of freedom are below 1e-3, at F and the next double
+// up. Tiny degrees of freedom are where this is hard: both tails are then
+// nearly constant (for a + b below 1e-10 they change by less than 1e-6 of
+// themselves over the whole range of F), so the change of a step is far below
+// an ulp and any rounding that moves with F shows. Half the pairs draw both
+// df log-uniform over 1e-300..1e-3, half one of them over the whole range;
+// F log-uniform over 1e-300..1e300, or within e^3 of where the fraction
+// changes sides (and, for tiny df, the method). With the pair and F found rising by an
+// ulp before: (3.4e-131, 1.2e-130) at F = 31.1 and 62.2, 0.22310268584244269
+// at both (mpmath: 0.2231026858424426921). FDIST_MONOTONE_CASES runs it
+// longer.
+TEST(FDistributionProperties, TailsNeverMoveAgainstF) {
+  const struct Given {
+    double df1, df2, F;
+  } given[] = {{3.3978443753695394e-131, 1.1832112908825284e-130, 31.124832486859859}};
+  const auto expectMonotone = [](const morvith::FDistribution& f, double F, double G, const char* step) {
+    const morvith::Tails t = f.both(F), u = f.both(G);
+    const morvith::LogTails l = f.logBoth(F), m = f.logBoth(G);
+    const bool ok = t.lower <= u.lower && t.upper >= u.upper && l.lower <= m.lower && l.upper >= m.upper;
+    if (!ok) {
+      ADD_FAILURE() << name(f.df1, f.df2, F) << ", step " << step << " to " << G << ": P " << t.lower << " -> "
+                    << u.lower << ", Q " << t.upper << " -> " << u.upper << ", ln P " << l.lower << " -> " << m.lower
+                    << ", ln Q " << l.upper << " -> " << m.upper;
+    }
+    return ok;
+  };
+  for (const Given& g : given) {
+    const morvith::FDistribution f(g.df1, g.df2);
+    EXPECT_TRUE(expectMonotone(f, g.F, 2 * g.F, "2F"));
+    EXPECT_NEAR(f.upperTail(g.F), 0.2231026858424426921, 2 * kEps * 0.2231026858424426921);
+  }
+  const long cases = fromEnvironment("FDIST_MONOTONE_CASES", 100000);
+  RandomInputs random(fromEnvironment("FDIST_PROPERTY_SEED", 20261220) + 2);
+  for (long i = 0; i < cases; ++i) {
+    const bool bothTiny = i % 2 == 0;
+    double df1 = random.logUniform(1e-300, 1e-3), df2 = bothTiny ? random.logUniform(1e-300, 1e-3) : random.df();
+    if (i % 4 == 1) std::swap(df1, df2);
+    // A quarter of the time near where the fraction changes sides, t (b + 1)
+    // = a + 1 with t = aF/b, which for tiny df changes the method too.
+    const double a = 0.5 * df1, b = 0.5 * df2, atSwitch = (a + 1) / a * (b / (b + 1));
+    const double F = i % 4 == 2 && atSwitch > 1e-290 && atSwitch < 1e290
+                         ? atSwitch * std::exp(6 * random.unit() - 3)
+                         : random.logUniform(1e-300, 1e300);
+    const morvith::FDistribution f(df1, df2);
+    bool ok = expectMonotone(f, F, 2 * F, "2F") && expectMonotone(f, F, 1.0001 * F, "1.0001 F");
+    if (bothTiny) ok = ok && expectMonotone(f, F, std::nextafter(F, kInf), "the next double");
+    if (!ok) break;
+  }
 }
 
 }  // namespace

@@ -59,10 +59,10 @@ TEST(ClosedFormWork, TailsOverTheReferenceTables) {
       paths[1], paths[2], paths[3], paths[0], extreme, median(pairs), maximum(pairs), totalPairs, seriesTerms);
   EXPECT_EQ(guarded, 0);
   EXPECT_LE(median(pairs), 3.0);
-  EXPECT_LE(maximum(pairs), 55.0);
-  expectTotalNear(totalPairs, 6764, "pairs");
-  expectTotalNear(seriesTerms, 2027, "series terms");
-  expectTotalNear(paths[3], 158, "Temme's expansion");
+  EXPECT_LE(maximum(pairs), 75.0);
+  expectTotalNear(totalPairs, 9647, "pairs");
+  expectTotalNear(seriesTerms, 2651, "series terms");
+  expectTotalNear(paths[3], 183, "Temme's expansion");
 }
 
 TEST(ClosedFormWork, QuantilesOverTheReferenceTables) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -26,6 +27,7 @@ using morvith::detail::BetaWork;
 
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kSmallestSubnormal = std::numeric_limits<double>::denorm_min();
 
 const char* pathName(BetaPath path) {
   switch (path) {
@@ -62,11 +64,13 @@ struct Scores {
 };
 
 // Both tails within 2.5e-13 relative (1e-14 on the paths of Temme's expansion
-// and the small-p series), or 3 eps |d ln T / d ln F| where that is larger,
-// wherever the reference tail is at least 1e-300; log tails within
-// 1e-14 max(1, |ln T|), or the same 3 eps |d ln T / d ln F| (an error of the
-// tail of that relative size is one of the log of that absolute size);
-// |P + Q - 1| <= 2.3e-16; every fraction converged.
+// and the small-p series), or 3.5 eps |d ln T / d ln F| where that is larger,
+// wherever the reference tail is a normal double; below the smallest normal
+// double, within 2 units of the subnormals' last place (4.9e-324) beyond that
+// relative tolerance; log tails within 1e-14 max(1, |ln T|), or the same
+// 3.5 eps |d ln T / d ln F| (an error of the tail of that relative size is one
+// of the log of that absolute size); |P + Q - 1| <= 2.3e-16; every fraction
+// converged.
 TEST(BetaTails, MatchTheReferenceTable) {
   std::map<std::string, Scores> byPath;
   for (const BetaRow& row : kBetaRows) {
@@ -85,12 +89,20 @@ TEST(BetaTails, MatchTheReferenceTable) {
     } sides[] = {{"P", row.P, tails.lower, row.sensitivityP, row.lnP, logs.lower},
                  {"Q", row.Q, tails.upper, row.sensitivityQ, row.lnQ, logs.upper}};
     for (const auto& s : sides) {
-      const double sensitivityTol = 3 * kEps * s.sensitivity;
-      if (s.expected >= 1e-300) {
+      // 3.5 eps: the rounding of t = aF/b, y and the factors of 1 + y1 in the
+      // prefactor is up to about that many ulps of D = d ln(density) / d ln F
+      // (3.3 at (4252.05, 1281256.89) and F = 0.407, a row of the table).
+      const double sensitivityTol = 3.5 * kEps * s.sensitivity;
+      // Temme's expansion and the series are held to what they measure,
+      // below 3e-15 over the table.
+      const double floor = work.path == BetaPath::fraction ? 2.5e-13 : 1e-14;
+      if (s.expected < DBL_MIN) {
+        const double tol = 2 * kSmallestSubnormal + std::max(floor, sensitivityTol) * s.expected;
+        const double difference = std::fabs(s.computed - s.expected);
+        EXPECT_LE(difference, tol) << s.name << " below the normal doubles: expected " << s.expected << ", computed "
+                                   << s.computed << ", difference " << difference << ", tolerance " << tol;
+      } else {
         const double relative = std::fabs(s.computed - s.expected) / s.expected;
-        // Temme's expansion and the series are held to what they measure,
-        // below 3e-15 over the table.
-        const double floor = work.path == BetaPath::fraction ? 2.5e-13 : 1e-14;
         const double tol = std::max(floor, sensitivityTol);
         EXPECT_LE(relative, tol) << s.name << ": expected " << s.expected << ", computed " << s.computed
                                  << ", relative difference " << relative << ", tolerance " << tol;

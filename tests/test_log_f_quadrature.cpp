@@ -19,7 +19,7 @@ namespace {
 using CountingFDistribution = morvith::BasicFDistribution<morvith::EvaluationCount>;
 
 TEST(LogFQuadrature, EvaluationsOverTheReferenceTableStayWithinTheStatedCosts) {
-  // The maxima are the headers' figures (about 250 a tail or density, 1,600 a
+  // The maxima are the headers' figures (about 250 a tail, 1,600 a
   // quantile). The totals are this build's counts over the table plus 5 %:
   // a change of the panel plan, the stop or the search that costs more shows
   // here, and the stated figures then need measuring again.
@@ -30,9 +30,8 @@ TEST(LogFQuadrature, EvaluationsOverTheReferenceTableStayWithinTheStatedCosts) {
   };
   const Method methods[] = {
       {"both tails", 260, 13500, [](const CountingFDistribution& f, double F) { f.quadratureBoth(F); }},
-      {"pdf", 260, 12400, [](const CountingFDistribution& f, double F) { f.pdf(F); }},
-      {"quantile", 1600, 18900, [](const CountingFDistribution& f, double p) { f.quadratureQuantile(p); }},
-      {"upperQuantile", 1600, 15000, [](const CountingFDistribution& f, double q) { f.quadratureUpperQuantile(q); }},
+      {"quantile", 1600, 24100, [](const CountingFDistribution& f, double p) { f.quadratureQuantile(p); }},
+      {"upperQuantile", 1600, 19700, [](const CountingFDistribution& f, double q) { f.quadratureUpperQuantile(q); }},
   };
   for (const Method& m : methods) {
     SCOPED_TRACE(m.name);

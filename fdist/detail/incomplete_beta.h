@@ -65,6 +65,32 @@ inline LogSplit logSplit(double z) {
   return {static_cast<double>(e), std::log(m)};
 }
 
+// a b - p exactly, for p the rounded product a b: by fma where the platform
+// has a fast one (FP_FAST_FMA), else by Dekker's splitting into 26-bit halves,
+// whose partial products are exact, so that a compiler's contraction into
+// fused operations cannot change them, and which costs a dozen inline
+// operations where std::fma would be a library call. Where |a| or |b| is
+// beyond 2^995, whose split would overflow, by fma.
+inline double productError(double a, double b, double p) {
+#ifdef FP_FAST_FMA
+  return std::fma(a, b, -p);
+#else
+  if (!(std::fabs(a) < 0x1p995 && std::fabs(b) < 0x1p995)) return std::fma(a, b, -p);
+  constexpr double kSplit = 134217729.0;  // 2^27 + 1
+  const double ca = kSplit * a, ah = ca - (ca - a), al = a - ah;
+  const double cb = kSplit * b, bh = cb - (cb - b), bl = b - bh;
+  return ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+#endif
+}
+
+// a b - c for c near a b (within a factor of 2 of it, so that the difference
+// of c and the rounded product is exact): the remainder of a division
+// c / b = a, or the error of a product meant to be c.
+inline double residual(double a, double b, double c) {
+  const double p = a * b;
+  return productError(a, b, p) + (p - c);
+}
+
 // A sum carried as hi + lo: every addition and product keeps its rounding
 // error (two-sum and fma), so that sums of terms of a few hundred keep
 // their absolute accuracy near 1e-16 instead of one ulp of the largest term.
@@ -80,7 +106,7 @@ struct CompensatedSum {
   void addProduct(double c, double v) {
     const double product = c * v;
     add(product);
-    lo += std::fma(c, v, -product);
+    lo += productError(c, v, product);
   }
   void addLog(double c, LogSplit l) {
     addProduct(c, l.k * kLn2Hi);
@@ -89,13 +115,9 @@ struct CompensatedSum {
   double value() const { return hi + lo; }
 };
 
-// g(s) = ln(Gamma(1 + s) e^s / s^s) for s > 0: lgamma(1 + s) - s ln s + s below
-// 7, where the terms are at most about 14 and cancel little; above,
-// ln(2 pi s)/2 plus Stirling's series with ten terms (B2 .. B20), whose
-// truncation is below 1e-16 at s = 7. Accurate to a few ulps of max(1, g);
-// g(s) -> 0 as s -> 0 and grows like ln(s)/2.
-inline double gammaScaledLog(double s) {
-  if (s < 7.0) return std::lgamma(1.0 + s) - s * std::log(s) + s;
+// Stirling's series for g(s) - ln(2 pi s)/2 at s >= 7, ten terms (B2 .. B20),
+// whose truncation is below 1e-16 at s = 7: at most 1/84.
+inline double stirlingSeries(double s) {
   const double r = 1.0 / s, r2 = r * r;
   const double series =
       1.0 / 12 +
@@ -106,24 +128,69 @@ inline double gammaScaledLog(double s) {
                               r2 * (-691.0 / 360360 +
                                     r2 * (1.0 / 156 + r2 * (-3617.0 / 122400 +
                                                             r2 * (43867.0 / 244188 + r2 * (-174611.0 / 125400)))))))));
-  return 0.5 * std::log(2.0 * std::numbers::pi * s) + r * series;
+  return r * series;
 }
 
-// g(a), g(b) and g(a + b) of one pair of half degrees of freedom: the
-// constant part of the prefactor's exponent, computed once where many tails
-// of the same pair share it (a quantile search).
+// g(s) = ln(Gamma(1 + s) e^s / s^s) for s > 0: lgamma(1 + s) - s ln s + s below
+// 7, where the terms are at most about 14 and cancel little; above,
+// ln(2 pi s)/2 plus Stirling's series. Accurate to a few ulps of max(1, g);
+// g(s) -> 0 as s -> 0 and grows like ln(s)/2.
+inline double gammaScaledLog(double s) {
+  if (s < 7.0) return std::lgamma(1.0 + s) - s * std::log(s) + s;
+  return 0.5 * std::log(2.0 * std::numbers::pi * s) + stirlingSeries(s);
+}
+
+// The prefactor's constant G = g(a + b) - g(a) - g(b) as hi + lo, formed so
+// that the ln(s)/2 of its terms, each up to about 12, cancel exactly rather
+// than leave ulps of 12 in every tail of large degrees of freedom: for the
+// larger of a and b at least 7, g(w) - g(max) as log1p(min/max)/2 plus the
+// difference of Stirling's series; for the smaller at least 7,
+// ln(2 pi s)/2 with ln s split into its exponent and the rest. Costs no more
+// transcendental calls than the three g's themselves.
+struct GammaSum {
+  double hi, lo;
+};
+inline GammaSum gammaSumOf(double a, double b) {
+  const double small = std::min(a, b), large = std::max(a, b);
+  CompensatedSum G;
+  if (large >= 7.0) {
+    G.add(0.5 * std::log1p(small / large));
+    G.add(stirlingSeries(a + b) - stirlingSeries(large));
+  } else {
+    G.add(gammaScaledLog(a + b));
+    G.add(-gammaScaledLog(large));
+  }
+  if (small >= 7.0) {
+    G.add(-0.5 * std::log(2.0 * std::numbers::pi));
+    G.addLog(-0.5, logSplit(small));
+    G.add(-stirlingSeries(small));
+  } else {
+    G.add(-gammaScaledLog(small));
+  }
+  const double hi = G.value();
+  return {hi, G.lo - (hi - G.hi)};
+}
+
+// g(a), g(b) and g(a + b) of one pair of half degrees of freedom, and G as
+// gammaSumOf forms it: computed once where many tails of the same pair
+// share them (a quantile search).
 struct GammaTerms {
   double a, b, w;
+  double sumHi, sumLo;  // G
 };
 inline GammaTerms gammaTermsOf(double a, double b) {
-  return {gammaScaledLog(a), gammaScaledLog(b), gammaScaledLog(a + b)};
+  const GammaSum G = gammaSumOf(a, b);
+  return {gammaScaledLog(a), gammaScaledLog(b), gammaScaledLog(a + b), G.hi, G.lo};
 }
 
 // The continued fraction's value K and its work.
 struct Fraction {
   double value = 1;
+  double valueMinus1 = 0;  // K - 1, to its own relative accuracy where d1 is small
   int pairs = 0;
   bool converged = true;
+  // ln K, from K - 1 where that is small.
+  double logValue() const { return std::fabs(valueMinus1) < 0.5 ? std::log1p(valueMinus1) : std::log(value); }
 };
 
 // K = 1 + d1/(1 + d2/(1 + ...)) with I_u(p, q) = (q/w) e^E / K, by the
@@ -133,9 +200,13 @@ struct Fraction {
 //   ((p+m)(lambda + m v) + p(2m+1) + m(3m+2)) / ((p+2m)(p+2m+1)),  lambda = p - w u,
 // and Lentz's factors are carried as C - 1 and D - 1: 1 + d D = (1 + d) + d (D - 1),
 // C' = (1 + d) - d (C - 1)/C and C' - 1 = d/C. Stops when both factors of a pair
-// are within 2.5e-16 of 1. Cost: one pair per 2 steps, about 7 N^(1/3) pairs at
-// the mean for N = pq/w, a few tens away from it. Returns the last value with
-// converged = false if maxPairs pass first.
+// are within 2.5e-16 of 1. Where |d1| = w u/(p + 1) < 1/4, the method runs on
+// K2 = 1 + d2/(1 + d3/(...)) and K = 1 + d1/K2, which keeps K - 1 to its
+// relative accuracy: for tiny p and q, K is 1 + O(w) while Lentz's factors
+// are 1 + O(u), and their product would carry ulps of 1 that move with u,
+// making a flat tail rise and fall. Cost: one pair per 2 steps, about
+// 7 N^(1/3) pairs at the mean for N = pq/w, a few tens away from it. Returns
+// the last value with converged = false if maxPairs pass first.
 inline Fraction continuedFraction(double p, double q, double w, double u, double v, double lambda, int maxPairs) {
   double f = 1.0;
   double C = 1.0, Cm1 = 0.0;   // C and C - 1
@@ -155,20 +226,33 @@ inline Fraction continuedFraction(double p, double q, double w, double u, double
     f *= C * D;
     // C D - 1 from the factors themselves: where 1 + d is tiny, C is small and
     // D large, and (C - 1) + (D - 1) + (C - 1)(D - 1) would cancel to nothing.
-    return std::fma(C, D, -1.0);
+    return residual(C, D, 1.0);
+  };
+  const bool shifted = 4 * w * u < p + 1;  // |d1| = w u/(p + 1) < 1/4
+  // K's factors move by |d1/K| times K2's, so K2 needs only 2.5e-16 / |d1| of
+  // its own for K's 2.5e-16; where w < 1e-3 it is taken to 2.5e-16 still, so
+  // that K - 1 moves smoothly with u where the tails are nearly flat.
+  const double stop = shifted && w >= 1e-3 ? std::fmin(1e-3, 2.5e-16 * (p + 1) / (w * u)) : 2.5e-16;
+  const auto result = [&](int pairs, bool converged) {
+    if (!shifted) return Fraction{f, f - 1.0, pairs, converged};
+    const double km1 = -w * u / ((p + 1) * f);  // d1 / K2
+    return Fraction{1.0 + km1, km1, pairs, converged};
   };
   for (int m = 0; m < maxPairs; ++m) {
     const double md = m;
-    const double odd = (p + 2 * md) * (p + 2 * md + 1);
-    const double dOdd = -(p + md) * (w + md) * u / odd;
-    const double onePlusOdd = ((p + md) * (lambda + md * v) + p * (2 * md + 1) + md * (3 * md + 2)) / odd;
-    const double deltaOdd = step(dOdd, onePlusOdd);
+    double deltaOdd = 0;
+    if (m > 0 || !shifted) {
+      const double odd = (p + 2 * md) * (p + 2 * md + 1);
+      const double dOdd = -(p + md) * (w + md) * u / odd;
+      const double onePlusOdd = ((p + md) * (lambda + md * v) + p * (2 * md + 1) + md * (3 * md + 2)) / odd;
+      deltaOdd = step(dOdd, onePlusOdd);
+    }
     const double n = md + 1;
     const double dEven = n * (q - n) * u / ((p + 2 * n - 1) * (p + 2 * n));
     const double deltaEven = step(dEven, 1.0 + dEven);
-    if (std::fabs(deltaOdd) <= 2.5e-16 && std::fabs(deltaEven) <= 2.5e-16) return {f, m + 1, true};
+    if (std::fabs(deltaOdd) <= stop && std::fabs(deltaEven) <= stop) return result(m + 1, true);
   }
-  return {f, maxPairs, false};
+  return result(maxPairs, false);
 }
 
 // The small-p series: ln I_u(p, q) for p < 1 on the fraction's side, as
@@ -179,7 +263,11 @@ inline Fraction continuedFraction(double p, double q, double w, double u, double
 // instead of u where u is beyond the doubles' reach (useLnU). The sum stops
 // when a term is below 1e-17 |S| or 0; since q u < p + 1 < 2 and u < 2/3 on
 // this side it takes at most about 80 terms (capped at 2000). Accurate to a
-// few ulps of |ln I| with ln I itself from a handful of roundings.
+// few ulps of |ln I| with ln I itself from a handful of roundings. With
+// relative, the series returns c = ln I - ln(q/w) instead, by
+// Delta(q, p) = Delta(q + 1, p) + ln(q/w): every part of c is a multiple of p,
+// so that c keeps its relative accuracy where it is tiny (both p and q tiny,
+// where I is q/w to all its digits).
 struct Series {
   double logValue = 0;
   int terms = 0;
@@ -190,7 +278,8 @@ struct SeriesDifferences {
   double p = 0, q = 0;
   LogGammaDifference dq{}, d1{};
 };
-inline Series smallPSeries(double p, double q, double u, LogSplit lnU, bool useLnU, SeriesDifferences* kept = nullptr) {
+inline Series smallPSeries(double p, double q, double u, LogSplit lnU, bool useLnU, bool relative,
+                           SeriesDifferences* kept = nullptr) {
   double S = 0, c = 1;
   int terms = 0;
   for (int n = 1; n <= 2000; ++n) {
@@ -203,7 +292,7 @@ inline Series smallPSeries(double p, double q, double u, LogSplit lnU, bool useL
   SeriesDifferences local;
   SeriesDifferences& differences = kept ? *kept : local;
   if (differences.p != p || differences.q != q)
-    differences = {p, q, logGammaDifference(q, p), logGammaDifference(1.0, p)};
+    differences = {p, q, logGammaDifference(relative ? q + 1.0 : q, p), logGammaDifference(1.0, p)};
   const LogGammaDifference& dq = differences.dq;
   const LogGammaDifference& d1 = differences.d1;
   CompensatedSum lnI;
@@ -235,21 +324,70 @@ struct TailsAndLogs {
   bool directIsLower = true;
 };
 
-// gamma, where given, holds gammaTermsOf(df1/2, df2/2), and series keeps the
-// small-p series' log-gamma differences between calls. Without withLogs the
-// logarithms are left 0 (the tails alone save two or three logarithms).
-inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work, const GammaTerms* gamma = nullptr,
-                             bool withLogs = true, SeriesDifferences* series = nullptr) {
-  constexpr double inf = std::numeric_limits<double>::infinity();
-  work = BetaWork{};
-  if (std::isnan(F) || std::isnan(df1) || std::isnan(df2)) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    return {{nan, nan}, {nan, nan}};
-  }
-  if (F <= 0) return {{0, 1}, {-inf, 0}};
-  if (F == inf) return {{1, 0}, {0, -inf}};
+// Below this w = a + b both tails are flat: over every F of the doubles each
+// changes by less than 1e-6 of itself (by about w |ln F| at most), while its
+// value is q/w or p/w to within that.
+inline constexpr double kFlatBelow = 1e-10;
 
-  const double a = 0.5 * df1, b = 0.5 * df2, w = a + b;
+// ln(q/w) + c with w = p + q, ln(q/w) as -log1p(p/q), which keeps its relative
+// accuracy where q/w is near 1; the form flatTails uses for both tails.
+inline double withShare(double q, double p, double c) {
+  CompensatedSum sum;
+  sum.add(-std::log1p(p / q));
+  sum.add(c);
+  return sum.value();
+}
+
+// Both tails where w < kFlatBelow, from the direct one as T = (q/w) e^c (c
+// tiny, of order w |ln u|): T = q/w + (q/w) expm1(c) and the other
+// 1 - T = p/w - (q/w) expm1(c), their logarithms ln(q/w) + c and
+// ln(p/w) + log1p(-(q/p) expm1(c)). Each is a rounded constant plus a small
+// correction that moves with F in the tail's own direction, so the tails
+// never rise or fall against F by the ulps that a product of factors near 1
+// would leave; and both the fraction's side and the series' give the same
+// constants, so the tails stay monotone where the path changes. Accurate to
+// about an ulp. Returns false, writing nothing, where the other tail would
+// cancel (never seen; the caller then answers as elsewhere).
+inline bool flatTails(double p, double q, double w, double c, double& direct, double& other, double* lnDirect,
+                      double* lnOther) {
+  const double qOverW = q / w, pOverW = p / w, em1 = std::expm1(c);
+  const double correction = qOverW * em1;
+  if (correction > 0.5 * pOverW) return false;
+  direct = qOverW + correction;
+  other = pOverW - correction;
+  if (lnDirect) {
+    *lnDirect = withShare(q, p, c);
+    *lnOther = withShare(p, q, std::log1p(-(q / p) * em1));
+  }
+  return true;
+}
+
+// What the tails and the density share at one F > 0 (finite): the half
+// degrees of freedom, t = aF/b and its complements x = t/(1 + t), y = 1/(1 + t)
+// (or from 1/t where t is huge), the side on which the fraction converges
+// (p, q, u, v: (a, b, x, y) where t (b + 1) <= a + 1, else (b, a, y, x)),
+// lambda = p - w u, and H = a L(y1) + b L(y2) <= 0 as hi + lo, with
+// 1 + y1 = F w/(aF + b) and 1 + y2 = w/(aF + b): the logarithm of the density
+// of ln F is ln N + H - g(a) - g(b) + g(w), N = ab/w.
+struct Setup {
+  double a, b, w;
+  double mt;  // t = mt 2^et
+  int et;
+  double t;
+  bool tinyT, hugeT, extreme;
+  double x, y, invT;
+  bool lowerSide;
+  double p, q, u, v, lambda;
+  CompensatedSum H;
+  LogSplit lnX, lnY;  // ln x and ln y, in the extreme setup only
+};
+
+inline Setup setupAt(double df1, double df2, double F) {
+  Setup s;
+  s.a = 0.5 * df1;
+  s.b = 0.5 * df2;
+  s.w = s.a + s.b;
+  const double a = s.a, b = s.b, w = s.w;
   // t = aF/b from the mantissas and exponents, so that nothing over- or
   // underflows before the setup is chosen.
   int eF = 0, ea = 0, eb = 0;
@@ -257,8 +395,14 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work, c
   const double mt = mF * ma / mb;
   const int et = eF + ea - eb;
   const double t = std::ldexp(mt, et);
+  s.mt = mt;
+  s.et = et;
+  s.t = t;
   const bool tinyT = t < 1e-290, hugeT = !(t <= 1e290);
   const bool extreme = tinyT || hugeT || F < DBL_MIN;
+  s.tinyT = tinyT;
+  s.hugeT = hugeT;
+  s.extreme = extreme;
 
   double x = 0, y = 0, invT = 0;
   if (!hugeT) {
@@ -269,19 +413,23 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work, c
     x = 1 / (1 + invT);
     y = invT / (1 + invT);
   }
+  s.x = x;
+  s.y = y;
+  s.invT = invT;
   const bool lowerSide = t * (b + 1) <= a + 1;  // false for t = +inf
-  const double p = lowerSide ? a : b, q = lowerSide ? b : a;
-  const double u = lowerSide ? x : y, v = lowerSide ? y : x;
+  s.lowerSide = lowerSide;
+  s.p = lowerSide ? a : b;
+  s.q = lowerSide ? b : a;
+  s.u = lowerSide ? x : y;
+  s.v = lowerSide ? y : x;
 
   // y1 = (F - 1) y, and lambda = p - w u = -a y1 on the lower side, +a y1 on
   // the upper; where t is huge, y is beyond reach and p - w u, with w u ~ 1/t,
   // cancels nothing.
   const double y1 = (F - 1) * y;
-  const double lambda = hugeT ? p - w * u : (lowerSide ? -a * y1 : a * y1);
+  s.lambda = hugeT ? s.p - w * s.u : (lowerSide ? -a * y1 : a * y1);
 
-  // H = a ln(1 + y1) + b ln(1 + y2) <= 0, as hi + lo.
-  CompensatedSum H;
-  LogSplit lnX, lnY;  // for the series, in the extreme setup
+  CompensatedSum& H = s.H;
   if (!extreme) {
     // 1 + y1 = F w/(aF + b) and 1 + y2 = w/(aF + b), each from the factor
     // that stays <= 2; ln(1 + y) - y as log1pmx near 0, and split where
@@ -314,24 +462,45 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work, c
       const LogSplit lp{0, std::log1p(t)};
       l1 = lnF + lnWOverB - lp;
       l2 = lnWOverB - lp;
-      lnX = lnT - lp;
-      lnY = -lp;
+      s.lnX = lnT - lp;
+      s.lnY = -lp;
     } else {
       const LogSplit lp{0, std::log1p(invT)};
       l1 = lnWOverA - lp;
       l2 = lnWOverA - lnF - lp;
-      lnX = -lp;
-      lnY = -lnT - lp;
+      s.lnX = -lp;
+      s.lnY = -lnT - lp;
     }
     H.addLog(a, l1);
     H.addLog(b, l2);
   }
+  return s;
+}
+
+// gamma, where given, holds gammaTermsOf(df1/2, df2/2), and series keeps the
+// small-p series' log-gamma differences between calls. Without withLogs the
+// logarithms are left 0 (the tails alone save two or three logarithms).
+inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work, const GammaTerms* gamma = nullptr,
+                             bool withLogs = true, SeriesDifferences* series = nullptr) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  work = BetaWork{};
+  if (std::isnan(F) || std::isnan(df1) || std::isnan(df2)) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    return {{nan, nan}, {nan, nan}};
+  }
+  if (F <= 0) return {{0, 1}, {-inf, 0}};
+  if (F == inf) return {{1, 0}, {0, -inf}};
+
+  const Setup s = setupAt(df1, df2, F);
+  const double a = s.a, b = s.b, w = s.w;
+  const bool tinyT = s.tinyT, hugeT = s.hugeT, extreme = s.extreme, lowerSide = s.lowerSide;
+  const double p = s.p, q = s.q, u = s.u, v = s.v, lambda = s.lambda;
+  const CompensatedSum& H = s.H;
   // E = H - g(p) - g(q) + g(w), the same on both sides.
   CompensatedSum E = H;
-  const GammaTerms g = gamma ? *gamma : gammaTermsOf(a, b);
-  E.add(-g.a);
-  E.add(-g.b);
-  E.add(g.w);
+  const GammaSum g = gamma ? GammaSum{gamma->sumHi, gamma->sumLo} : gammaSumOf(a, b);
+  E.add(g.hi);
+  E.add(g.lo);
   const double eHi = E.value();
   const double eLo = E.lo - (eHi - E.hi);
 
@@ -348,6 +517,10 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work, c
     return r;
   }
 
+  // Where both half degrees of freedom are tiny, both tails are nearly
+  // constant fractions q/w and p/w of the whole: see flatTails.
+  const bool flat = w < kFlatBelow;
+
   // Where u < 1e-280 the fraction's terms are below 1e-270: K = 1.
   Fraction K;
   if (!(tinyT || hugeT)) K = continuedFraction(p, q, w, u, v, lambda, 400);
@@ -359,39 +532,74 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work, c
   // T = (q/w) e^E / K, with q/w as mantissa and exponent (it can be subnormal).
   int eq = 0, ew = 0;
   const double mq = std::frexp(q, &eq), mw = std::frexp(w, &ew);
-  const double direct = std::ldexp(mq / mw * std::exp(eHi) * (1 + eLo) / K.value, eq - ew);
+  double direct = std::ldexp(mq / mw * std::exp(eHi) * (1 + eLo) / K.value, eq - ew);
+  // ln T = ln(q/w) + E - ln K, where asked for, and where T is below the
+  // smallest normal double: there e^E and the scaling by q/w would each round
+  // to the few digits of a subnormal before the division by K, so T is
+  // e^(ln T) instead, rounded once.
+  double lnDirect = 0;
+  if (withLogs || direct < DBL_MIN) {
+    const LogSplit lnQOverW = LogSplit{static_cast<double>(eq - ew), std::log(mq / mw)};
+    CompensatedSum sum;
+    sum.addLog(1.0, lnQOverW);
+    sum.add(eHi);
+    sum.add(eLo - K.logValue());
+    lnDirect = sum.value();
+    if (direct < DBL_MIN) direct = std::exp(lnDirect);
+  }
 
   double& directTail = lowerSide ? r.tails.lower : r.tails.upper;
   double& otherTail = lowerSide ? r.tails.upper : r.tails.lower;
   double& directLog = lowerSide ? r.logs.lower : r.logs.upper;
   double& otherLog = lowerSide ? r.logs.upper : r.logs.lower;
   if (p < 1 && direct > 0.5) {
-    const Series s = smallPSeries(p, q, u, lowerSide ? lnX : lnY, extreme, series);
+    const Series sum = smallPSeries(p, q, u, lowerSide ? s.lnX : s.lnY, extreme, flat, series);
     work.path = BetaPath::series;
-    work.seriesTerms = s.terms;
-    directTail = std::exp(s.logValue);
-    otherTail = -std::expm1(s.logValue);
+    work.seriesTerms = sum.terms;
+    if (flat && flatTails(p, q, w, sum.logValue, directTail, otherTail, withLogs ? &directLog : nullptr,
+                          withLogs ? &otherLog : nullptr))
+      return r;
+    const double lnI = flat ? withShare(q, p, sum.logValue) : sum.logValue;
+    directTail = std::exp(lnI);
+    otherTail = -std::expm1(lnI);
     if (withLogs) {
-      directLog = s.logValue;
+      directLog = lnI;
       otherLog = std::log(otherTail);
     }
     return r;
   }
   r.densityOverDirect = p * K.value;
   r.directIsLower = lowerSide;
+  if (flat && flatTails(p, q, w, eHi + (eLo - K.logValue()), directTail, otherTail,
+                        withLogs ? &directLog : nullptr, withLogs ? &otherLog : nullptr))
+    return r;
   work.farComplement = direct > 0.98;
   directTail = direct;
   otherTail = 1 - direct;
   if (withLogs) {
-    const LogSplit lnQOverW = LogSplit{static_cast<double>(eq - ew), std::log(mq / mw)};
-    CompensatedSum lnDirect;
-    lnDirect.addLog(1.0, lnQOverW);
-    lnDirect.add(eHi);
-    lnDirect.add(eLo - std::log(K.value));
-    directLog = lnDirect.value();
+    directLog = lnDirect;
     otherLog = std::log1p(-direct);
   }
   return r;
+}
+
+// ln f(F), the logarithm of the F density at a finite F > 0, from the
+// tails' setup: ln N + E - ln F with E = H - g(a) - g(b) + g(w), N = ab/w,
+// ln N - ln F formed with the exponents of a or b and of F apart so that they
+// cancel exactly, and everything summed as hi + lo. H is formed from F itself
+// (t = aF/b, log1pmx or split logarithms), never from ln F, whose rounding
+// would move H by |dH/d ln F| ulps of ln F.
+inline double logDensity(double df1, double df2, double F) {
+  const Setup s = setupAt(df1, df2, F);
+  CompensatedSum sum = s.H;
+  const GammaSum g = gammaSumOf(s.a, s.b);
+  sum.add(g.hi);
+  sum.add(g.lo);
+  // ln N = ln(min(a, b)) - log1p(min/max).
+  const double small = std::min(s.a, s.b), large = std::max(s.a, s.b);
+  sum.addLog(1.0, logSplit(small) - logSplit(F));
+  sum.add(-std::log1p(small / large));
+  return sum.value();
 }
 
 }  // namespace beta
@@ -407,15 +615,25 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work, c
 // most a factor 50 for T <= 0.98; except that for p < 1 and T > 1/2 both come
 // from the small-p series. Where t is beyond 1e+-290 or F is subnormal, the
 // prefactor is formed from logarithms (the extreme setup).
-// Accuracy, measured against mpmath over 1,702 rows of every regime (tails
-// above 1e-300): on the fraction's path at most 1.1e-13 relative, in the deep
-// tails of large df where |d ln T/d ln F| is in the hundreds (median 3.9e-16);
-// on the series' and Temme's paths at most 2.7e-15 and 2.3e-15; everywhere at
-// most 9.8 eps max(1, |d ln T/d ln F|). P + Q = 1 to rounding (2.3e-16).
+// Where a + b < 1e-10 both tails are q/w and p/w plus a correction (see
+// flatTails), monotone in F through every change of side or method.
+// Accuracy, measured against mpmath over 2,183 rows of every regime
+// (make_beta_reference.py: the seams between the methods, unequal pairs,
+// tails down to the smallest subnormal and tiny degrees of freedom among
+// them): on the fraction's path at most 9.3e-13 relative, in the deep tails
+// of large df where |d ln T/d ln F| is in the thousands (median 3.2e-16); on
+// the series' and Temme's paths at most 2.7e-15 and 5.2e-15; everywhere at
+// most 11.2 eps max(1, |d ln T/d ln F|), and at most 3.4 eps |d ln T/d ln F|
+// where that exceeds 100 (the rounding of t = aF/b, y and the factors of
+// 1 + y1, each an ulp or so of the slope D: at (4252.05, 1281256.89) and
+// F = 0.407); a tail below the smallest normal double within 2 units of its
+// last place beyond that.
+// P + Q = 1 to rounding (2.3e-16).
 // Cost: pairs of the fraction (each a few multiplications and two divisions):
-// median 3, at most 46 over the rows, 78 over 100,000 random inputs, capped at
-// 400; the series adds at most 52 terms there, Temme's expansion a fixed
-// handful (the README gives the measured times, from bench_single_call).
+// median 3, at most 71 over the rows (where the fraction changes sides at
+// (1e6, 0.5)), 78 over 100,000 random inputs, capped at 400; the series adds
+// at most 52 terms there, Temme's expansion a fixed handful (the README gives
+// the measured times, from bench_single_call).
 // Returns (0, 1) for F <= 0, (1, 0) for F = +inf, NaN for NaN inputs; df1 and
 // df2 are taken as given (in [1e-300, 1e10], unchecked). work receives the
 // path taken and the counts; work.converged is false if the fraction reached
@@ -441,5 +659,15 @@ inline LogTails betaLogTails(double df1, double df2, double F) {
   BetaWork work;
   return betaLogTails(df1, df2, F, work);
 }
+
+// The natural logarithm of the F density, ln f(F) = ln(x^a y^b / (B(a, b) F))
+// with x and y as for betaTails, for a finite F > 0 (the caller settles the
+// rest): from the tails' prefactor, formed from F directly. Accuracy against
+// mpmath over 6,055 rows of degrees of freedom from 1e-300 to 1e10 and F from
+// the smallest subnormal to the largest double: at most 1.4e-15 max(1, |ln f|)
+// (FDistribution::logPdf states 1e-14 max(1, |ln f|)).
+// Cost: as the prefactor of one tail (one or two logarithms, log1p, three
+// scaled log-gammas), no continued fraction.
+inline double betaLogDensity(double df1, double df2, double F) { return beta::logDensity(df1, df2, F); }
 
 }  // namespace morvith::detail

@@ -142,8 +142,27 @@ def row(df1, df2, F):
 
 
 def as_double(v):
-    d = float(v)
-    return d if d >= 1e-307 else 0.0
+    """The double nearest v, subnormals included (through a decimal string,
+    which Python rounds once, where mpmath's own conversion could round twice)."""
+    return float(mpmath.nstr(v, 40, min_fixed=1, max_fixed=0)) if v != 0 else 0.0
+
+
+def at_tail(df1, df2, lower, target, lnF):
+    """An F near the one whose lower (or upper) tail has the logarithm target,
+    by Newton's steps in ln F on the reference's own tails from a start lnF;
+    the row is then made at that F exactly."""
+    for _ in range(60):
+        F = math.exp(lnF)
+        if F == 0 or math.isinf(F):
+            return None
+        _, _, lnP, lnQ, sP, sQ = row(df1, df2, F)
+        lnT, slope = (lnP, sP) if lower else (lnQ, -sQ)
+        g = float(lnT) - target
+        if abs(g) < 1e-3:
+            return F
+        step = g / float(slope)
+        lnF = max(-744.0, min(709.0, lnF - max(-50.0, min(50.0, step))))
+    return None
 
 
 def mean_sd_lnF(df1, df2):
@@ -205,12 +224,75 @@ def rows():
         d1 = math.exp(rng.uniform(lo, math.log(1e10)))
         d2 = math.exp(rng.uniform(lo, math.log(1e10)))
         add("random", d1, d2, math.exp(rng.uniform(math.log(1e-300), math.log(1e300))))
+    # Tails below the smallest normal double, to the smallest subnormal: ln T
+    # from -709 to -744, both sides, at pairs of every size.
+    for d1, d2 in ((1e10, 1e10), (1e6, 1e6), (1000, 1000), (5, 10), (1, 1), (0.5, 3), (30, 7.5), (1e4, 10),
+                   (10, 1e4), (2e3, 5e4), (1e8, 100), (4252.050343468158, 1281256.8851779772)):
+        sd = math.sqrt(2 / d1 + 2 / d2)
+        for lower in (True, False):
+            for target in (-709.0, -715.5, -722.0, -728.3, -733.0, -736.8, -740.2, -743.5):
+                F = at_tail(d1, d2, lower, target, -38 * sd if lower else 38 * sd)
+                if F is not None:
+                    add("subnormal", d1, d2, F)
+    # The seams between the methods: Temme's boundary lambda = +-4 sqrt(N) just
+    # inside and outside; N = ab/w just above and below 100 at the centre; the
+    # side of the fraction changing at t (b + 1) = a + 1; and, for a half
+    # degree of freedom below 1, the direct tail at 1/2, where the series takes
+    # over from the fraction.
+    for d1, d2 in ((400, 400), (250, 1e4), (1e4, 250), (2e5, 3e3), (1e7, 1e7), (5e9, 3e5), (1e10, 1e10)):
+        a, b = d1 / 2, d2 / 2
+        N = a * b / (a + b)
+        if N <= 100:
+            continue
+        for sign in (1, -1):
+            lam = sign * 4 * math.sqrt(N)
+            Fb = b * (a + lam) / (a * (b - lam))
+            for f in (1 - 1e-9, 1 + 1e-9):
+                add("seam", d1, d2, Fb * f)
+    for d1, d2 in ((402, 402), (398, 398), (201, 1e6), (199.5, 1e6)):
+        for F in (0.9, 1.0, 1.1):
+            add("seam", d1, d2, F)
+    for d1, d2 in ((1, 1), (0.3, 7), (7, 0.3), (1e-5, 2e-5), (2e-12, 3e-12), (1e-200, 1e-150), (50, 1e-3),
+                   (1e6, 0.5)):
+        a, b = d1 / 2, d2 / 2
+        Fs = (a + 1) * b / (a * (b + 1))
+        for f in (1 - 4e-16, 1 + 4e-16, 0.5, 2):
+            add("seam", d1, d2, Fs * f)
+    for d1, d2 in ((0.1, 1e10), (1e10, 0.1), (1.5, 3), (0.02, 10), (1e-3, 1e5), (1e5, 1e-3), (1, 4e-3)):
+        for lower in (True, False):
+            F = at_tail(d1, d2, lower, math.log(0.5), 0.0)
+            if F is not None:
+                for f in (1 - 1e-12, 1, 1 + 1e-12):
+                    add("seam", d1, d2, F * f)
+    # Unequal pairs of large degrees of freedom, df1/df2 from 1e-4 to 1e4, at
+    # z uniform in [-45, 45] standard deviations of ln F (tails to 1e-300 and
+    # beyond), and the pairs and points the calls were found wanting at.
+    for i in range(160):
+        d1 = math.exp(rng.uniform(math.log(100), math.log(1e8)))
+        ratio = math.exp(rng.uniform(math.log(10), math.log(1e4)))
+        d2 = d1 * ratio if i % 2 == 0 else d1 / ratio
+        if d2 > 1e10 or d2 < 1e-3:
+            continue
+        sd = math.sqrt(2 / d1 + 2 / d2)
+        add("unequal", d1, d2, math.exp(rng.uniform(-45, 45) * sd))
+    for d1, d2, F in ((4252.050343468158, 1281256.8851779772, 0.4072320060463834),
+                      (2591.151701692399, 177181.85236999631, 0.48857350413326822),
+                      (1e10, 1e10, 0.9992349103142634), (1e10, 0.1, 89704.14501640235),
+                      (3.3978443753695394e-131, 1.1832112908825284e-130, 31.124832486859859),
+                      (3.3978443753695394e-131, 1.1832112908825284e-130, 62.249664973719718)):
+        add("named", d1, d2, F)
+    # Tiny degrees of freedom on both sides (a + b below 1e-10, where both
+    # tails are nearly constant), F over the whole range.
+    for i in range(60):
+        d1 = math.exp(rng.uniform(math.log(1e-300), math.log(1e-10)))
+        d2 = math.exp(rng.uniform(math.log(1e-300), math.log(1e-10)))
+        add("flat", d1, d2, math.exp(rng.uniform(math.log(1e-300), math.log(1e300))))
     return out
 
 
 def main():
     print("// Generated by make_beta_reference.py (mpmath %s); do not edit." % mpmath.__version__)
-    print("// {regime, df1, df2, F, P, Q, lnP, lnQ, sensitivityP, sensitivityQ}; tails below 1e-307 are 0.")
+    print("// {regime, df1, df2, F, P, Q, lnP, lnQ, sensitivityP, sensitivityQ}; tails as the nearest double.")
     print("#define BETA_REFERENCE_ROWS \\")
     lines = []
     for regime, df1, df2, F in rows():

@@ -198,6 +198,9 @@ QUANTILE_CASES = [
     (2, 0.001, 0.3), (3, 0.001, 0.29), (100, 1e-10, 1e-10), (2, 1e-20, 1e-18), (2, 1e-10, 1e-9),
     (2.5910698386377033, 43.722678620738442, 6.5461700334460046e-16), (1, 10, 0.95), (1.5, 7, 1e-10),
     (0.5, 3, 0.9), (1, 1, 1e-300),
+    # a tiny df beside a huge one, where the tails change slowly in F
+    (1e10, 0.1, 0.01), (1e10, 0.1, 0.1), (1e10, 0.1, 0.3), (1e10, 0.1, 0.5), (1e10, 0.1, 0.7),
+    (1e10, 0.1, 0.9), (1e10, 0.1, 0.99),
 ]
 
 # Tails far below the smallest double, down to e^-2000 and beyond, and a few
@@ -212,6 +215,8 @@ UPPER_QUANTILE_CASES = [
     (5, 10, 0.05), (1, 10, 0.05), (1, 30, 0.01), (1.5, 7, 1e-10), (1, 2, 1e-300), (5, 10, 1e-300),
     (1, 1, 0.5), (0.5, 3, 0.01), (1e6, 1e6, 1e-100), (2, 0.5, 1e-10), (10, 20, 0.9),
     (3, 30, 1e-50), (1e4, 2, 1e-200),
+    (1e10, 0.1, 0.01), (1e10, 0.1, 0.1), (1e10, 0.1, 0.3), (1e10, 0.1, 0.5), (1e10, 0.1, 0.7),
+    (1e10, 0.1, 0.9), (1e10, 0.1, 0.99),
 ]
 
 
@@ -228,11 +233,12 @@ def main():
             d(df1), d(df2), d(F), d(P), d(Q), d(density(df1, df2, F)),
             d(sensitivity(df1, df2, F, P)), d(sensitivity(df1, df2, F, Q)), shown))
     print()
-    print("// {df1, df2, p, F, F with five decimals or nullptr (F >= 1e10 or a tie)}")
+    print("// {df1, df2, p, F, F with five decimals or nullptr (F >= 1e9 or a tie)}")
     print("#define F_REFERENCE_QUANTILE \\")
     for df1, df2, p in QUANTILE_CASES:
         F = quantile(df1, df2, p)
-        shown = "nullptr" if F >= 1e10 or near_tie(F) else '"%s"' % fixed5(F)
+        # Above 1e9 the fifth decimal lies below the quantiles' 2e-14.
+        shown = "nullptr" if F >= 1e9 or near_tie(F) else '"%s"' % fixed5(F)
         print("  {%s, %s, %s, %s, %s}, \\" % (d(df1), d(df2), d(p), d(F), shown))
     print()
     print("// {df1, df2, q, F with P(X > F) = q}")
