@@ -663,16 +663,24 @@ class NoncentralFDistribution {
     x = std::clamp(x, kLowest, kHighest);
     detail::RootBracket bracket{kLowest, kHighest};  // the root, or beyond an edge not yet tried
     bool loTried = false, hiTried = false;
+    double gLo = kInf, gHi = kInf;  // |g| at the bracket's ends, once tried
     double previousX = kInf, previousG = 0.0, previousSlope = 0.0;
     for (int i = 0;; ++i) {
       if (i == 100) throw LoopBound{"the quantile search did not converge."};
-      // At the F the search would return, so its tail is the one reported.
-      const At point{x, std::exp(x)};
+      // At the F the search would return, so its tail is the one reported:
+      // a subnormal e^x keeps only the bits above 2^-1074, so x moves to
+      // ln F, where cdf(F) takes it (else a search among the subnormals sees
+      // a tail that does not move with x and steps below the spacing of F).
+      const double F = std::exp(x);
+      if (F > 0.0 && F < std::numeric_limits<double>::min()) x = std::log(F);
+      const At point{x, F};
       const Anchor mode = anchorAt(std::floor(mu()), point);
       const double lnT = tailWalk(point, upper, mode).logSum;
       const double g = lnT - lnTarget;
       // ln T rises with x for the lower tail and falls for the upper one.
-      bracket.narrow(x, (g < 0.0) != upper);
+      const bool below = (g < 0.0) != upper;
+      bracket.narrow(x, below);
+      (below ? gLo : gHi) = std::fabs(g);
       loTried = loTried || x == kLowest;
       hiTried = hiTried || x == kHighest;
       // A root beyond an edge: F would overflow, or round to 0.
@@ -699,6 +707,18 @@ class NoncentralFDistribution {
         next = next > bracket.hi && bracket.hi == kHighest && !hiTried  ? bracket.hi
                : next < bracket.lo && bracket.lo == kLowest && !loTried ? bracket.lo
                                                                         : bracket.midpoint();
+      // A step that stays on this F, or lands on the F of the bracket's
+      // other end, is below the spacing of the doubles (among the subnormals
+      // a whole ulp is 1e-6 of F or more): the root is as close as F can be,
+      // and of the two ends the one nearer the target in ln T is returned
+      // (not the lower edge, whose F is 0: a root above it has a subnormal).
+      const double nextF = std::exp(next);
+      if (nextF == F) break;
+      const bool loEnd = gLo < kInf && bracket.lo > kLowest, hiEnd = gHi < kInf;
+      if ((loEnd && nextF == std::exp(bracket.lo)) || (hiEnd && nextF == std::exp(bracket.hi))) {
+        x = loEnd && (!hiEnd || gLo <= gHi) ? bracket.lo : bracket.hi;
+        break;
+      }
       const double step = next - x;
       x = next;
       // After a Newton step from |g| < 1e-9 the error is about g^2: below the
