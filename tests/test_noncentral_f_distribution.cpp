@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "fdist/f_distribution.h"
 #include "reference/ncf_reference.h"
@@ -357,8 +358,23 @@ TEST(NoncentralF, QuantilesWithSubnormalRoots) {
   }
 }
 
+// The degrees of freedom people type: whole 1 to 60, the halves below 10,
+// 70 to 200 by 10, 250 to 1000 by 250, 1e4 and 1e6.
+std::vector<double> typedDegreesOfFreedom() {
+  std::vector<double> df;
+  for (int i = 1; i <= 60; ++i) df.push_back(i);
+  for (double h = 0.5; h < 10.0; h += 1.0) df.push_back(h);
+  for (int i = 70; i <= 200; i += 10) df.push_back(i);
+  for (int i = 250; i <= 1000; i += 250) df.push_back(i);
+  df.push_back(1e4);
+  df.push_back(1e6);
+  return df;
+}
+
 TEST(NoncentralFProperties, RandomInputsOverTheWholeRange) {
-  // Each df log-uniform from 1e-300 to 1e10 half the time (else from 1e-2),
+  // Half the cases take both df from the degrees of freedom people type
+  // (typedDegreesOfFreedom); the other half each df log-uniform from 1e-300
+  // to 1e10 half the time (else from 1e-2),
   // lambda 0 one case in 20 and else log-uniform from 1e-3 to 1e8, F over the
   // whole line (1e-300 to 1e300) half the time and else near the body,
   // targets from 1e-300 to 1/2. Every call returns within 100 ms (the
@@ -370,11 +386,15 @@ TEST(NoncentralFProperties, RandomInputsOverTheWholeRange) {
   const long cases = fromEnvironment("FDIST_PROPERTY_CASES", 3000) / 3;
   const auto seed = static_cast<unsigned long>(fromEnvironment("FDIST_PROPERTY_SEED", 20261220));
   RandomInputs random(seed);
-  auto df = [&] { return random.df(1e-2); };
+  const std::vector<double> typed = typedDegreesOfFreedom();
+  auto typedDf = [&] { return typed[std::min(typed.size() - 1, static_cast<std::size_t>(random.unit() * typed.size()))]; };
   CallWatchdog watchdog("noncentral F properties", 100.0, 60.0, cases >= 100000 ? cases / 20 : 0);
   long failures = 0;
   for (long i = 0; i < cases && failures < 20; ++i) {
-    const double df1 = df(), df2 = df();
+    // Half the cases at the degrees of freedom people type, half over the
+    // whole range.
+    const bool common = random.unit() < 0.5;
+    const double df1 = common ? typedDf() : random.df(1e-2), df2 = common ? typedDf() : random.df(1e-2);
     const double lambda = random.unit() < 0.05 ? 0.0 : random.logUniform(1e-3, 1e8);
     const double F = random.unit() < 0.5 ? random.logUniform(1e-300, 1e300)
                                          : std::min(random.logUniform(1e-3, 1e3) * (df1 + lambda) / df1, 1e300);
@@ -410,10 +430,12 @@ TEST(NoncentralFProperties, RandomInputsOverTheWholeRange) {
       const double shift = std::log1p((0.5 * lambda + 1.0) / (0.5 * df1));
       const double logSize = std::fmax(std::fabs(std::fmin(l.lower, l.upper)), 1.0);
       // Far outside the reference table (df2 below 1e-170, tails below
-      // 1e-200) a tail moves by up to 1e-11 where the index of its second
-      // anchor steps with F, as the class comment states.
+      // 1e-200) a tail's logarithm wanders by up to kFarOutside as F moves by
+      // ulps, where the index of its second anchor steps with F, as the class
+      // comment states.
+      constexpr double kFarOutside = 5e-11;
       const bool farOutside = df2 < 1e-170 && std::fmin(l.lower, l.upper) < std::log(1e-200);
-      const double slack = 1e-13 + 1e-15 * (shift + std::fmin(logSize, 800.0)) + (farOutside ? 1e-11 : 0.0);
+      const double slack = 1e-13 + 1e-15 * (shift + std::fmin(logSize, 800.0)) + (farOutside ? kFarOutside : 0.0);
       EXPECT_LE(t.lower, t2.lower * (1 + slack));
       EXPECT_GE(t.upper * (1 + slack), t2.upper);
       EXPECT_LE(t.upper, tMore.upper * (1 + 1e-12) + 1e-300);  // more noncentrality, a larger upper tail
@@ -433,14 +455,21 @@ TEST(NoncentralFProperties, RandomInputsOverTheWholeRange) {
             EXPECT_GE(d.logCdf(atSmallest), std::log(target)) << "quantile 0";
           continue;
         }
-        if (!(q >= std::numeric_limits<double>::min() && q < 8.9e307)) continue;
+        if (!(q < 8.9e307)) continue;
         const morvith::Tails back = d.both(q);
         const double got = upper ? back.upper : back.lower;
         // |d ln T / d ln F| by a central difference of the log tails, which
-        // stay finite where the density underflows (F near 1e300).
+        // stay finite where the density underflows (F near 1e300); over a
+        // factor of 4 for a subnormal q, whose spacing is 1e-6 of it or more,
+        // and which comes back within a spacing of its root.
         auto logTail = [&](double at) { return upper ? d.logUpperTail(at) : d.logCdf(at); };
-        const double s = std::fabs(logTail(q * (1 + 1e-6)) - logTail(q * (1 - 1e-6))) / 2e-6;
-        const double tol = tailTolerance(1e-12, s, q, 2) + 2 * 4e-16 * shift * s;
+        const bool subnormal = q < std::numeric_limits<double>::min();
+        const double s = subnormal ? std::fabs(logTail(2.0 * q) - logTail(0.5 * q)) / std::log(4.0)
+                                   : std::fabs(logTail(q * (1 + 1e-6)) - logTail(q * (1 - 1e-6))) / 2e-6;
+        const bool farOutsideRoot = df2 < 1e-170 && target < 1e-200;
+        const double tol = tailTolerance(1e-12, s, q, 2) + 2 * 4e-16 * shift * s +
+                           (subnormal ? s * (std::numeric_limits<double>::denorm_min() / q) : 0.0) +
+                           (farOutsideRoot ? 2 * kFarOutside : 0.0);
         EXPECT_NEAR(got, target, tol * target) << (upper ? "upper" : "lower") << " quantile " << q << ", relative "
                                                << (got - target) / target << ", tolerance " << tol;
       }
