@@ -30,13 +30,15 @@ using morvith::NoncentralFDistribution;
 TEST(NoncentralF, BothTailsAndTheDensityMatchTheReferenceTable) {
   // Tails within 3e-13 relative (3e-14 in the body, |ln F| <= 10, where
   // neither the rounding of ln F nor the central far tails weigh, so a walk
-  // stopped early shows), or 3 eps |d ln T / d ln F| where that is larger
-  // (the input's own rounding moves a tail by that much: the sensitivity
-  // f F / T from the reference values); the density within 5e-13. The worst
-  // of each is printed.
+  // stopped early shows), or 3 eps |d ln T / d ln F| (the input's own
+  // rounding moves a tail by that much: the sensitivity f F / T from the
+  // reference values) or 5 eps |ln T| (the central tail at the anchor carries
+  // eps of its logarithm into every term) where either is larger; the density
+  // within 5e-13. The second table holds far tails summed from a second
+  // anchor below their largest term. The worst of each is printed.
   constexpr double kEps = std::numeric_limits<double>::epsilon();
   double worstTail = 0.0, worstTailRatio = 0.0, worstDensity = 0.0;
-  for (const NoncentralCdfRow& r : kNoncentralCdfRows) {
+  auto check = [&](const NoncentralCdfRow& r) {
     SCOPED_TRACE(name(r.df1, r.df2, r.lambda, r.F));
     const NoncentralFDistribution d(r.df1, r.df2, r.lambda);
     const morvith::Tails t = d.both(r.F);
@@ -46,18 +48,21 @@ TEST(NoncentralF, BothTailsAndTheDensityMatchTheReferenceTable) {
     for (auto [got, want, what] : {std::tuple{t.lower, r.P, "lower tail"}, std::tuple{t.upper, r.Q, "upper tail"}}) {
       if (want < 1e-305) continue;  // the rows' tails of 1e-300 lie a few ulps either side of it
       const double sensitivity = tailSensitivity(std::log(r.density), r.F, want);
-      const double tol = std::max(std::fabs(std::log(r.F)) <= 10.0 ? 3e-14 : 3e-13, 3 * kEps * sensitivity);
+      const double tol = std::max({std::fabs(std::log(r.F)) <= 10.0 ? 3e-14 : 3e-13, 3 * kEps * sensitivity,
+                                   5 * kEps * std::fabs(std::log(want))});
       const double relative = std::fabs(got - want) / want;
       worstTail = std::max(worstTail, relative);
       worstTailRatio = std::max(worstTailRatio, relative / tol);
       EXPECT_NEAR(got, want, tol * want) << what << ": relative " << (got - want) / want << ", tolerance " << tol
                                          << ", sensitivity " << sensitivity;
     }
-    if (r.density < std::numeric_limits<double>::min()) continue;
+    if (r.density < std::numeric_limits<double>::min()) return;
     const double pdf = d.pdf(r.F);
     worstDensity = std::max(worstDensity, std::fabs(pdf - r.density) / r.density);
     EXPECT_NEAR(pdf, r.density, 5e-13 * r.density) << "density: relative " << (pdf - r.density) / r.density;
-  }
+  };
+  for (const NoncentralCdfRow& r : kNoncentralCdfRows) check(r);
+  for (const NoncentralCdfRow& r : kNoncentralAnchorRows) check(r);
   std::printf("reference table: tails within %.3g relative (%.2f of the tolerance), density within %.3g\n", worstTail,
               worstTailRatio, worstDensity);
 }
@@ -73,28 +78,58 @@ TEST(NoncentralF, QuantilesMatchTheReferenceTable) {
 
 TEST(NoncentralF, PowerOfFTestsMatchesTheReferenceTable) {
   // Down to alpha = 1e-20, where the power (3.2e-18 at (3, 36, 2.5)) is far
-  // below the rounding of 1 minus the lower tail.
+  // below the rounding of 1 minus the lower tail. The power is the upper tail
+  // at the central critical value F, so it is held as the tails are: 3e-14
+  // relative for |ln F| <= 10 (3e-13 beyond), or 3 eps s where larger, with
+  // s = |d ln Q / d ln F| at F from the reference density (the critical
+  // value is itself rounded, and an ulp of it moves the power by eps s:
+  // 1.4e-14 at (2, 1000, 6.807003819327396) and alpha = 1e-20, s = 33).
+  constexpr double kEps = std::numeric_limits<double>::epsilon();
+  double worst = 0.0, worstRatio = 0.0;
   for (const NoncentralPowerRow& r : kNoncentralPowerRows) {
     SCOPED_TRACE(name(r.df1, r.df2, r.lambda, r.alpha));
     const double got = NoncentralFDistribution(r.df1, r.df2, r.lambda).power(r.alpha);
-    EXPECT_NEAR(got, r.power, 1e-13 * r.power) << "relative " << (got - r.power) / r.power;
+    const double s = tailSensitivity(std::log(r.density), r.F, r.power);
+    const double tol = std::max(std::fabs(std::log(r.F)) <= 10.0 ? 3e-14 : 3e-13, 3 * kEps * s);
+    const double relative = std::fabs(got - r.power) / r.power;
+    worst = std::max(worst, relative);
+    worstRatio = std::max(worstRatio, relative / tol);
+    EXPECT_NEAR(got, r.power, tol * r.power)
+        << "relative " << (got - r.power) / r.power << ", tolerance " << tol << ", sensitivity " << s;
   }
+  std::printf("power: within %.3g relative (%.2f of the tolerance)\n", worst, worstRatio);
 }
 
 TEST(NoncentralF, NoncentralityFinderMatchesTheReferenceTable) {
-  // q from 1e-10 to 1 - 1e-10: a forward error of 1e-13 relative in lambda,
-  // within 12 steps (the search raises after 200). The first row's Newton
-  // step from above leaves the bracket, so it takes a geometric bisection.
+  // q from 1e-10 to 1 - 1e-10 (and 1e-100, 2.4e-99 and 1e-20), within 12
+  // steps (the search raises after 200). The forward error in lambda is the
+  // search's stop, 2e-15, plus what the tail's rounding, about
+  // eps max(1, |ln T|) in ln T, moves the root by: that over
+  // c = lambda |d ln T / d lambda| (from the reference), which is 0.02 to 0.3
+  // on the last rows, where T is flat in lambda; held to 2e-15 +
+  // kRounding eps max(1, |ln T|) / c. The first row's Newton step from above
+  // leaves the bracket, so it takes a geometric bisection.
+  constexpr double kEps = std::numeric_limits<double>::epsilon();
+  constexpr double kRounding = 8.0;
   int bisections = 0;
+  double worstWellConditioned = 0.0, worstRatio = 0.0;
   for (const NoncentralityRow& r : kNoncentralityRows) {
     SCOPED_TRACE(name(r.df1, r.df2, r.q, r.F));
     NoncentralFDistribution::NoncentralitySearch search;
     const double got = NoncentralFDistribution::findNoncentrality(r.df1, r.df2, r.F, r.q, &search);
-    EXPECT_NEAR(got, r.lambda, 1e-13 * r.lambda) << "relative " << (got - r.lambda) / r.lambda;
+    const double lnT = r.q <= 0.5 ? std::log(r.q) : std::log1p(-r.q);
+    const double tol = 2e-15 + kRounding * kEps * std::fmax(1.0, std::fabs(lnT)) / r.sensitivity;
+    const double relative = std::fabs(got - r.lambda) / r.lambda;
+    if (r.sensitivity >= 1.0) worstWellConditioned = std::max(worstWellConditioned, relative);
+    worstRatio = std::max(worstRatio, relative / tol);
+    EXPECT_NEAR(got, r.lambda, tol * r.lambda)
+        << "relative " << (got - r.lambda) / r.lambda << ", tolerance " << tol << ", c " << r.sensitivity;
     EXPECT_LE(search.steps, 12);
     bisections += search.bisections;
   }
   EXPECT_GE(bisections, 1);
+  std::printf("noncentrality: within %.3g relative where c >= 1 (%.2f of the tolerance at worst)\n",
+              worstWellConditioned, worstRatio);
   // Random inputs: the lambda found puts F at the tail it was asked for (the
   // smaller of the two, to 1e-12 relative) within 30 steps: far from the
   // 200 after which the search raises "did not converge", which no input is
@@ -433,7 +468,7 @@ TEST(NoncentralFProperties, RandomInputsOverTheWholeRange) {
       // 1e-200) a tail's logarithm wanders by up to kFarOutside as F moves by
       // ulps, where the index of its second anchor steps with F, as the class
       // comment states.
-      constexpr double kFarOutside = 5e-11;
+      constexpr double kFarOutside = 2e-11;
       const bool farOutside = df2 < 1e-170 && std::fmin(l.lower, l.upper) < std::log(1e-200);
       const double slack = 1e-13 + 1e-15 * (shift + std::fmin(logSize, 800.0)) + (farOutside ? kFarOutside : 0.0);
       EXPECT_LE(t.lower, t2.lower * (1 + slack));
