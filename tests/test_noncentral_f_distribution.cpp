@@ -111,7 +111,7 @@ TEST(NoncentralF, NoncentralityFinderMatchesTheReferenceTable) {
   // leaves the bracket, so it takes a geometric bisection.
   constexpr double kEps = std::numeric_limits<double>::epsilon();
   constexpr double kRounding = 8.0;
-  int bisections = 0;
+  int bisections = 0, flatSteps = 0;
   double worstWellConditioned = 0.0, worstRatio = 0.0;
   for (const NoncentralityRow& r : kNoncentralityRows) {
     SCOPED_TRACE(name(r.df1, r.df2, r.q, r.F));
@@ -126,8 +126,14 @@ TEST(NoncentralF, NoncentralityFinderMatchesTheReferenceTable) {
         << "relative " << (got - r.lambda) / r.lambda << ", tolerance " << tol << ", c " << r.sensitivity;
     EXPECT_LE(search.steps, 12);
     bisections += search.bisections;
+    if (r.sensitivity < 1.0) flatSteps += search.steps;
   }
   EXPECT_GE(bisections, 1);
+  // Where T is flat in lambda (c < 1) its rounding keeps Newton's steps from
+  // settling, and the search ends once its bracket has closed to 1e-15 of
+  // lambda: 43 steps over those rows, held within 10 % both ways (a bracket
+  // left wider ends them sooner and returns a lambda anywhere in it).
+  EXPECT_NEAR(flatSteps, 43, 4.3) << "steps over the rows flat in lambda";
   std::printf("noncentrality: within %.3g relative where c >= 1 (%.2f of the tolerance at worst)\n",
               worstWellConditioned, worstRatio);
   // Random inputs: the lambda found puts F at the tail it was asked for (the
