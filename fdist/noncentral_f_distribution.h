@@ -65,20 +65,30 @@ namespace morvith {
 // and the largest term's index from detail/unimodal_peak.h.
 //
 // Accuracy, measured against mpmath at 80 digits (tests/reference: df1 1 to
-// 1000, df2 1 to 1e4, lambda 0 to 1e4, with far lower tails to 1e-300 at
-// lambda 1e3 to 1e4 and df2 = 1e4): both tails within 2.4e-13 relative
-// wherever they are at least 1e-300, and the tests hold them to 3e-13 (3e-14
-// for |ln F| <= 10) or 3 eps |d ln T / d ln F| where that is larger (what the
-// input's last ulps move a tail by); the density within 3.2e-13 (held to
-// 5e-13); quantiles within 6.8e-14 relative in F (held to 2e-13); power(alpha)
-// within 9.3e-15 down to alpha = 1e-20 (held to 1e-13); findNoncentrality within
-// 1.1e-15 of mpmath's lambda for q from 1e-10 to 1 - 1e-10 (held to 1e-13).
+// 1000, df2 1 to 1e4, lambda 0 to 2e4, with far lower tails to 1e-300 at
+// lambda 1e3 to 1e4 and df2 = 1e4, and far tails summed from a second
+// anchor): both tails within 5.8e-13 relative wherever they are at least
+// 1e-300 (that at a lower tail of 1e-288, 3.9 eps |ln T|; 2.1e-13 elsewhere),
+// and the tests hold them to 3e-13 (3e-14 for |ln F| <= 10),
+// 3 eps |d ln T / d ln F| (what the input's last ulps move a tail by) or
+// 5 eps |ln T| (what the central tail at an anchor carries into every term),
+// whichever is largest; the density within 3.2e-13 (held to 5e-13);
+// quantiles within 6.8e-14 relative in F (held to 2e-13); power(alpha)
+// within 1.4e-14 down to alpha = 1e-20, held as the upper tail at the
+// critical value F is (3e-14, or 3 eps |d ln Q / d ln F| there where larger:
+// an ulp of F moves the power by eps times that); findNoncentrality within
+// 1.0e-15 of mpmath's lambda where c = lambda |d ln T / d lambda| >= 1, T the
+// smaller tail at the root, and within 2e-15 + 8 eps max(1, |ln T|) / c in
+// general (a tail's rounding moves the root by about eps |ln T| / c: 1.7e-13
+// at c = 0.01), for q from 1e-100 to 1 - 1e-10.
 // Where df1 is tiny the central tails are taken at ln F_j = ln F - ln(1 +
 // j/a), whose rounding (eps ln(1 + j/a), up to 690 eps at df1 = 1e-300)
 // widens the doubt of a tail as ln F's own does. Far outside the table, at
-// df2 below 1e-170 and tails below 1e-200, a tail moves by up to 1e-11
-// relative where the index of its second anchor steps with F (4 of
-// 3,000,000 random quantiles came back to their targets only that closely).
+// df2 below 1e-170 and tails below 1e-200, the logarithm of a tail wanders
+// by up to 2e-11 (1.6e-11 measured) as F moves by ulps, where the index of
+// its second anchor steps with F: quantiles there come back to their
+// targets within 4e-11 (3 of 1,000,000 random cases needed more than 1e-12,
+// the largest 3.9e-11).
 //
 // Cost: every loop has a bound from its mathematics (written where it stands)
 // past which it raises Exception naming the call and its input, which no input
@@ -135,8 +145,10 @@ class NoncentralFDistribution {
   LogTails logBoth(double F) const { return logTails(F, "logBoth"); }
 
   // The F with P(X <= F) = p: 0 for p <= 0, +inf for p >= 1, NaN for NaN;
-  // raises QuantileOverflow when F would exceed 8.9e307. Above the median the
-  // upper tail is solved for 1 - p.
+  // raises QuantileOverflow when F would exceed 8.9e307. A root among the
+  // subnormals comes back within one spacing (2^-1074) of it, and 0 where it
+  // lies below about 2^-1075. Above the median the upper tail is solved for
+  // 1 - p.
   double quantile(double p) const {
     if (lambda == 0.0) return central_.quantile(p);
     if (const auto edge = detail::quantileAtEdge(p, false)) return *edge;
@@ -180,7 +192,9 @@ class NoncentralFDistribution {
   // keeps its digits), with d ln Q / d lambda = sum_j w_j t_j / (2 Q) and
   // d ln P / d lambda = -sum_j w_j t_j / (2 P), kept inside a bracket
   // (geometric bisection where a step leaves it): 4 to 12 noncentral
-  // evaluations, to a forward error of about 1e-14 relative. Raises Exception
+  // evaluations, to a forward error of about 1e-15 relative where
+  // c = lambda |d ln T / d lambda| >= 1 and about eps |ln T| / c where the
+  // tail is flatter in lambda (the tail's own rounding). Raises Exception
   // for F <= 0, F = +inf or NaN, q outside (0, 1), where the lambda sought
   // exceeds 1e8, and after 200 steps (bisection alone halves the bracket's
   // ratio in fewer).
@@ -645,9 +659,11 @@ class NoncentralFDistribution {
   // it), from Patnaik's approximation X ~ ((df1 + lambda) / df1) F(h, df2),
   // h = (df1 + lambda)^2 / (df1 + 2 lambda). Iterates stay in
   // [ln 2^-1076, ln(DBL_MAX / 2)]: a root below gives 0 and one above raises
-  // QuantileOverflow, each decided by one evaluation at that edge. Bisection
-  // alone would close the bracket to its last ulps in 64 steps; after 100
-  // without it raises.
+  // QuantileOverflow, each decided by one evaluation at that edge. Among the
+  // subnormals the search stops once a step stays on the same F or reaches
+  // the F at the bracket's other end, so the answer lies within a spacing
+  // of the root. Bisection alone would close the bracket to its last ulps in
+  // 64 steps; after 100 without it raises.
   double solve(double target, bool upper) const {
     const double lnTarget = std::log(target);
     const double h = (df1 + lambda) * (df1 + lambda) / (df1 + 2.0 * lambda);
@@ -663,16 +679,24 @@ class NoncentralFDistribution {
     x = std::clamp(x, kLowest, kHighest);
     detail::RootBracket bracket{kLowest, kHighest};  // the root, or beyond an edge not yet tried
     bool loTried = false, hiTried = false;
+    double gLo = kInf, gHi = kInf;  // |g| at the bracket's ends, once tried
     double previousX = kInf, previousG = 0.0, previousSlope = 0.0;
     for (int i = 0;; ++i) {
       if (i == 100) throw LoopBound{"the quantile search did not converge."};
-      // At the F the search would return, so its tail is the one reported.
-      const At point{x, std::exp(x)};
+      // At the F the search would return, so its tail is the one reported:
+      // a subnormal e^x keeps only the bits above 2^-1074, so x moves to
+      // ln F, where cdf(F) takes it (else a search among the subnormals sees
+      // a tail that does not move with x and steps below the spacing of F).
+      const double F = std::exp(x);
+      if (F > 0.0 && F < std::numeric_limits<double>::min()) x = std::log(F);
+      const At point{x, F};
       const Anchor mode = anchorAt(std::floor(mu()), point);
       const double lnT = tailWalk(point, upper, mode).logSum;
       const double g = lnT - lnTarget;
       // ln T rises with x for the lower tail and falls for the upper one.
-      bracket.narrow(x, (g < 0.0) != upper);
+      const bool below = (g < 0.0) != upper;
+      bracket.narrow(x, below);
+      (below ? gLo : gHi) = std::fabs(g);
       loTried = loTried || x == kLowest;
       hiTried = hiTried || x == kHighest;
       // A root beyond an edge: F would overflow, or round to 0.
@@ -699,6 +723,18 @@ class NoncentralFDistribution {
         next = next > bracket.hi && bracket.hi == kHighest && !hiTried  ? bracket.hi
                : next < bracket.lo && bracket.lo == kLowest && !loTried ? bracket.lo
                                                                         : bracket.midpoint();
+      // A step that stays on this F, or lands on the F of the bracket's
+      // other end, is below the spacing of the doubles (among the subnormals
+      // a whole ulp is 1e-6 of F or more): the root is as close as F can be,
+      // and of the two ends the one nearer the target in ln T is returned
+      // (not the lower edge, whose F is 0: a root above it has a subnormal).
+      const double nextF = std::exp(next);
+      if (nextF == F) break;
+      const bool loEnd = gLo < kInf && bracket.lo > kLowest, hiEnd = gHi < kInf;
+      if ((loEnd && nextF == std::exp(bracket.lo)) || (hiEnd && nextF == std::exp(bracket.hi))) {
+        x = loEnd && (!hiEnd || gLo <= gHi) ? bracket.lo : bracket.hi;
+        break;
+      }
       const double step = next - x;
       x = next;
       // After a Newton step from |g| < 1e-9 the error is about g^2: below the

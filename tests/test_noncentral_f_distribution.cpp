@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "fdist/f_distribution.h"
 #include "reference/ncf_reference.h"
@@ -29,13 +30,15 @@ using morvith::NoncentralFDistribution;
 TEST(NoncentralF, BothTailsAndTheDensityMatchTheReferenceTable) {
   // Tails within 3e-13 relative (3e-14 in the body, |ln F| <= 10, where
   // neither the rounding of ln F nor the central far tails weigh, so a walk
-  // stopped early shows), or 3 eps |d ln T / d ln F| where that is larger
-  // (the input's own rounding moves a tail by that much: the sensitivity
-  // f F / T from the reference values); the density within 5e-13. The worst
-  // of each is printed.
+  // stopped early shows), or 3 eps |d ln T / d ln F| (the input's own
+  // rounding moves a tail by that much: the sensitivity f F / T from the
+  // reference values) or 5 eps |ln T| (the central tail at the anchor carries
+  // eps of its logarithm into every term) where either is larger; the density
+  // within 5e-13. The second table holds far tails summed from a second
+  // anchor below their largest term. The worst of each is printed.
   constexpr double kEps = std::numeric_limits<double>::epsilon();
   double worstTail = 0.0, worstTailRatio = 0.0, worstDensity = 0.0;
-  for (const NoncentralCdfRow& r : kNoncentralCdfRows) {
+  auto check = [&](const NoncentralCdfRow& r) {
     SCOPED_TRACE(name(r.df1, r.df2, r.lambda, r.F));
     const NoncentralFDistribution d(r.df1, r.df2, r.lambda);
     const morvith::Tails t = d.both(r.F);
@@ -45,18 +48,21 @@ TEST(NoncentralF, BothTailsAndTheDensityMatchTheReferenceTable) {
     for (auto [got, want, what] : {std::tuple{t.lower, r.P, "lower tail"}, std::tuple{t.upper, r.Q, "upper tail"}}) {
       if (want < 1e-305) continue;  // the rows' tails of 1e-300 lie a few ulps either side of it
       const double sensitivity = tailSensitivity(std::log(r.density), r.F, want);
-      const double tol = std::max(std::fabs(std::log(r.F)) <= 10.0 ? 3e-14 : 3e-13, 3 * kEps * sensitivity);
+      const double tol = std::max({std::fabs(std::log(r.F)) <= 10.0 ? 3e-14 : 3e-13, 3 * kEps * sensitivity,
+                                   5 * kEps * std::fabs(std::log(want))});
       const double relative = std::fabs(got - want) / want;
       worstTail = std::max(worstTail, relative);
       worstTailRatio = std::max(worstTailRatio, relative / tol);
       EXPECT_NEAR(got, want, tol * want) << what << ": relative " << (got - want) / want << ", tolerance " << tol
                                          << ", sensitivity " << sensitivity;
     }
-    if (r.density < std::numeric_limits<double>::min()) continue;
+    if (r.density < std::numeric_limits<double>::min()) return;
     const double pdf = d.pdf(r.F);
     worstDensity = std::max(worstDensity, std::fabs(pdf - r.density) / r.density);
     EXPECT_NEAR(pdf, r.density, 5e-13 * r.density) << "density: relative " << (pdf - r.density) / r.density;
-  }
+  };
+  for (const NoncentralCdfRow& r : kNoncentralCdfRows) check(r);
+  for (const NoncentralCdfRow& r : kNoncentralAnchorRows) check(r);
   std::printf("reference table: tails within %.3g relative (%.2f of the tolerance), density within %.3g\n", worstTail,
               worstTailRatio, worstDensity);
 }
@@ -72,28 +78,64 @@ TEST(NoncentralF, QuantilesMatchTheReferenceTable) {
 
 TEST(NoncentralF, PowerOfFTestsMatchesTheReferenceTable) {
   // Down to alpha = 1e-20, where the power (3.2e-18 at (3, 36, 2.5)) is far
-  // below the rounding of 1 minus the lower tail.
+  // below the rounding of 1 minus the lower tail. The power is the upper tail
+  // at the central critical value F, so it is held as the tails are: 3e-14
+  // relative for |ln F| <= 10 (3e-13 beyond), or 3 eps s where larger, with
+  // s = |d ln Q / d ln F| at F from the reference density (the critical
+  // value is itself rounded, and an ulp of it moves the power by eps s:
+  // 1.4e-14 at (2, 1000, 6.807003819327396) and alpha = 1e-20, s = 33).
+  constexpr double kEps = std::numeric_limits<double>::epsilon();
+  double worst = 0.0, worstRatio = 0.0;
   for (const NoncentralPowerRow& r : kNoncentralPowerRows) {
     SCOPED_TRACE(name(r.df1, r.df2, r.lambda, r.alpha));
     const double got = NoncentralFDistribution(r.df1, r.df2, r.lambda).power(r.alpha);
-    EXPECT_NEAR(got, r.power, 1e-13 * r.power) << "relative " << (got - r.power) / r.power;
+    const double s = tailSensitivity(std::log(r.density), r.F, r.power);
+    const double tol = std::max(std::fabs(std::log(r.F)) <= 10.0 ? 3e-14 : 3e-13, 3 * kEps * s);
+    const double relative = std::fabs(got - r.power) / r.power;
+    worst = std::max(worst, relative);
+    worstRatio = std::max(worstRatio, relative / tol);
+    EXPECT_NEAR(got, r.power, tol * r.power)
+        << "relative " << (got - r.power) / r.power << ", tolerance " << tol << ", sensitivity " << s;
   }
+  std::printf("power: within %.3g relative (%.2f of the tolerance)\n", worst, worstRatio);
 }
 
 TEST(NoncentralF, NoncentralityFinderMatchesTheReferenceTable) {
-  // q from 1e-10 to 1 - 1e-10: a forward error of 1e-13 relative in lambda,
-  // within 12 steps (the search raises after 200). The first row's Newton
-  // step from above leaves the bracket, so it takes a geometric bisection.
-  int bisections = 0;
+  // q from 1e-10 to 1 - 1e-10 (and 1e-100, 2.4e-99 and 1e-20), within 12
+  // steps (the search raises after 200). The forward error in lambda is the
+  // search's stop, 2e-15, plus what the tail's rounding, about
+  // eps max(1, |ln T|) in ln T, moves the root by: that over
+  // c = lambda |d ln T / d lambda| (from the reference), which is 0.02 to 0.3
+  // on the last rows, where T is flat in lambda; held to 2e-15 +
+  // kRounding eps max(1, |ln T|) / c. The first row's Newton step from above
+  // leaves the bracket, so it takes a geometric bisection.
+  constexpr double kEps = std::numeric_limits<double>::epsilon();
+  constexpr double kRounding = 8.0;
+  int bisections = 0, flatSteps = 0;
+  double worstWellConditioned = 0.0, worstRatio = 0.0;
   for (const NoncentralityRow& r : kNoncentralityRows) {
     SCOPED_TRACE(name(r.df1, r.df2, r.q, r.F));
     NoncentralFDistribution::NoncentralitySearch search;
     const double got = NoncentralFDistribution::findNoncentrality(r.df1, r.df2, r.F, r.q, &search);
-    EXPECT_NEAR(got, r.lambda, 1e-13 * r.lambda) << "relative " << (got - r.lambda) / r.lambda;
+    const double lnT = r.q <= 0.5 ? std::log(r.q) : std::log1p(-r.q);
+    const double tol = 2e-15 + kRounding * kEps * std::fmax(1.0, std::fabs(lnT)) / r.sensitivity;
+    const double relative = std::fabs(got - r.lambda) / r.lambda;
+    if (r.sensitivity >= 1.0) worstWellConditioned = std::max(worstWellConditioned, relative);
+    worstRatio = std::max(worstRatio, relative / tol);
+    EXPECT_NEAR(got, r.lambda, tol * r.lambda)
+        << "relative " << (got - r.lambda) / r.lambda << ", tolerance " << tol << ", c " << r.sensitivity;
     EXPECT_LE(search.steps, 12);
     bisections += search.bisections;
+    if (r.sensitivity < 1.0) flatSteps += search.steps;
   }
   EXPECT_GE(bisections, 1);
+  // Where T is flat in lambda (c < 1) its rounding keeps Newton's steps from
+  // settling, and the search ends once its bracket has closed to 1e-15 of
+  // lambda: 43 steps over those rows, held within 10 % both ways (a bracket
+  // left wider ends them sooner and returns a lambda anywhere in it).
+  EXPECT_NEAR(flatSteps, 43, 4.3) << "steps over the rows flat in lambda";
+  std::printf("noncentrality: within %.3g relative where c >= 1 (%.2f of the tolerance at worst)\n",
+              worstWellConditioned, worstRatio);
   // Random inputs: the lambda found puts F at the tail it was asked for (the
   // smaller of the two, to 1e-12 relative) within 30 steps: far from the
   // 200 after which the search raises "did not converge", which no input is
@@ -305,8 +347,75 @@ TEST(NoncentralF, LowerTailsHeldByTheFirstTerm) {
   }
 }
 
+TEST(NoncentralF, QuantilesWithSubnormalRoots) {
+  // Targets whose roots are subnormal F, log-spaced down to below the tail at
+  // the smallest subnormal. There e^x keeps only the bits above 2^-1074, so a
+  // search in x that evaluated its tail at e^x saw a tail that did not move
+  // with x and stepped below the spacing of F until it gave up (the first
+  // row's range held 6 such targets, 3.1637597164430728e-217 among them,
+  // whose root is 3.3373887343753283e-318). Each target comes back within
+  // the round trip's tolerance plus what a whole spacing of the subnormals
+  // moves the tail by, s 2^-1074 / F with s = |d ln P / d ln F|; an answer of
+  // 0 only where the tail at the smallest subnormal already exceeds the target.
+  struct Case {
+    double df1, df2, lambda, largestTarget, smallestTarget;
+    int targets;
+  };
+  const Case cases[] = {
+      {1.361131399539848, 585409.56195257255, 1.6840056876579252, 1e-214, 1e-221, 1612},
+      {0.1, 3, 2, std::exp(-36.0), std::exp(-38.5), 400},
+      {1, 1, 1, std::exp(-355.0), std::exp(-373.5), 400},
+  };
+  constexpr double kSpacing = std::numeric_limits<double>::denorm_min();
+  for (const Case& c : cases) {
+    const NoncentralFDistribution d(c.df1, c.df2, c.lambda);
+    int subnormal = 0, zero = 0;
+    for (int i = 0; i < c.targets; ++i) {
+      const double lnTarget =
+          std::log(c.largestTarget) + (std::log(c.smallestTarget) - std::log(c.largestTarget)) * i / (c.targets - 1);
+      const double p = std::exp(lnTarget);
+      SCOPED_TRACE(name(c.df1, c.df2, c.lambda, p));
+      double F;
+      try {
+        F = d.quantile(p);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "exception: " << e.what();
+        continue;
+      }
+      if (F == 0.0) {
+        ++zero;
+        EXPECT_GE(d.logCdf(kSpacing), lnTarget) << "an answer of 0";
+        continue;
+      }
+      subnormal += F < std::numeric_limits<double>::min();
+      const double back = d.cdf(F);
+      const double s = tailSensitivity(std::log(d.pdf(F)), F, back);
+      const double tol = tailTolerance(1e-12, s, F, 2) + s * (kSpacing / F);
+      EXPECT_NEAR(back, p, tol * p) << "F " << F << ", relative " << (back - p) / p << ", tolerance " << tol;
+    }
+    EXPECT_GT(subnormal, c.targets / 2) << "subnormal answers";
+    std::printf("df1 %.17g df2 %.17g lambda %.17g: %d targets, %d subnormal answers, %d of 0\n", c.df1, c.df2,
+                c.lambda, c.targets, subnormal, zero);
+  }
+}
+
+// The degrees of freedom people type: whole 1 to 60, the halves below 10,
+// 70 to 200 by 10, 250 to 1000 by 250, 1e4 and 1e6.
+std::vector<double> typedDegreesOfFreedom() {
+  std::vector<double> df;
+  for (int i = 1; i <= 60; ++i) df.push_back(i);
+  for (double h = 0.5; h < 10.0; h += 1.0) df.push_back(h);
+  for (int i = 70; i <= 200; i += 10) df.push_back(i);
+  for (int i = 250; i <= 1000; i += 250) df.push_back(i);
+  df.push_back(1e4);
+  df.push_back(1e6);
+  return df;
+}
+
 TEST(NoncentralFProperties, RandomInputsOverTheWholeRange) {
-  // Each df log-uniform from 1e-300 to 1e10 half the time (else from 1e-2),
+  // Half the cases take both df from the degrees of freedom people type
+  // (typedDegreesOfFreedom); the other half each df log-uniform from 1e-300
+  // to 1e10 half the time (else from 1e-2),
   // lambda 0 one case in 20 and else log-uniform from 1e-3 to 1e8, F over the
   // whole line (1e-300 to 1e300) half the time and else near the body,
   // targets from 1e-300 to 1/2. Every call returns within 100 ms (the
@@ -318,11 +427,15 @@ TEST(NoncentralFProperties, RandomInputsOverTheWholeRange) {
   const long cases = fromEnvironment("FDIST_PROPERTY_CASES", 3000) / 3;
   const auto seed = static_cast<unsigned long>(fromEnvironment("FDIST_PROPERTY_SEED", 20261220));
   RandomInputs random(seed);
-  auto df = [&] { return random.df(1e-2); };
+  const std::vector<double> typed = typedDegreesOfFreedom();
+  auto typedDf = [&] { return typed[std::min(typed.size() - 1, static_cast<std::size_t>(random.unit() * typed.size()))]; };
   CallWatchdog watchdog("noncentral F properties", 100.0, 60.0, cases >= 100000 ? cases / 20 : 0);
   long failures = 0;
   for (long i = 0; i < cases && failures < 20; ++i) {
-    const double df1 = df(), df2 = df();
+    // Half the cases at the degrees of freedom people type, half over the
+    // whole range.
+    const bool common = random.unit() < 0.5;
+    const double df1 = common ? typedDf() : random.df(1e-2), df2 = common ? typedDf() : random.df(1e-2);
     const double lambda = random.unit() < 0.05 ? 0.0 : random.logUniform(1e-3, 1e8);
     const double F = random.unit() < 0.5 ? random.logUniform(1e-300, 1e300)
                                          : std::min(random.logUniform(1e-3, 1e3) * (df1 + lambda) / df1, 1e300);
@@ -358,10 +471,12 @@ TEST(NoncentralFProperties, RandomInputsOverTheWholeRange) {
       const double shift = std::log1p((0.5 * lambda + 1.0) / (0.5 * df1));
       const double logSize = std::fmax(std::fabs(std::fmin(l.lower, l.upper)), 1.0);
       // Far outside the reference table (df2 below 1e-170, tails below
-      // 1e-200) a tail moves by up to 1e-11 where the index of its second
-      // anchor steps with F, as the class comment states.
+      // 1e-200) a tail's logarithm wanders by up to kFarOutside as F moves by
+      // ulps, where the index of its second anchor steps with F, as the class
+      // comment states.
+      constexpr double kFarOutside = 2e-11;
       const bool farOutside = df2 < 1e-170 && std::fmin(l.lower, l.upper) < std::log(1e-200);
-      const double slack = 1e-13 + 1e-15 * (shift + std::fmin(logSize, 800.0)) + (farOutside ? 1e-11 : 0.0);
+      const double slack = 1e-13 + 1e-15 * (shift + std::fmin(logSize, 800.0)) + (farOutside ? kFarOutside : 0.0);
       EXPECT_LE(t.lower, t2.lower * (1 + slack));
       EXPECT_GE(t.upper * (1 + slack), t2.upper);
       EXPECT_LE(t.upper, tMore.upper * (1 + 1e-12) + 1e-300);  // more noncentrality, a larger upper tail
@@ -381,14 +496,21 @@ TEST(NoncentralFProperties, RandomInputsOverTheWholeRange) {
             EXPECT_GE(d.logCdf(atSmallest), std::log(target)) << "quantile 0";
           continue;
         }
-        if (!(q >= std::numeric_limits<double>::min() && q < 8.9e307)) continue;
+        if (!(q < 8.9e307)) continue;
         const morvith::Tails back = d.both(q);
         const double got = upper ? back.upper : back.lower;
         // |d ln T / d ln F| by a central difference of the log tails, which
-        // stay finite where the density underflows (F near 1e300).
+        // stay finite where the density underflows (F near 1e300); over a
+        // factor of 4 for a subnormal q, whose spacing is 1e-6 of it or more,
+        // and which comes back within a spacing of its root.
         auto logTail = [&](double at) { return upper ? d.logUpperTail(at) : d.logCdf(at); };
-        const double s = std::fabs(logTail(q * (1 + 1e-6)) - logTail(q * (1 - 1e-6))) / 2e-6;
-        const double tol = tailTolerance(1e-12, s, q, 2) + 2 * 4e-16 * shift * s;
+        const bool subnormal = q < std::numeric_limits<double>::min();
+        const double s = subnormal ? std::fabs(logTail(2.0 * q) - logTail(0.5 * q)) / std::log(4.0)
+                                   : std::fabs(logTail(q * (1 + 1e-6)) - logTail(q * (1 - 1e-6))) / 2e-6;
+        const bool farOutsideRoot = df2 < 1e-170 && target < 1e-200;
+        const double tol = tailTolerance(1e-12, s, q, 2) + 2 * 4e-16 * shift * s +
+                           (subnormal ? s * (std::numeric_limits<double>::denorm_min() / q) : 0.0) +
+                           (farOutsideRoot ? 2 * kFarOutside : 0.0);
         EXPECT_NEAR(got, target, tol * target) << (upper ? "upper" : "lower") << " quantile " << q << ", relative "
                                                << (got - target) / target << ", tolerance " << tol;
       }

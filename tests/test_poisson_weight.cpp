@@ -13,11 +13,12 @@ constexpr double kEps = std::numeric_limits<double>::epsilon();
 
 TEST(LogPoisson, MatchesMpmath) {
   // -mu + j ln mu - ln j! by mpmath at 40 digits at the double nearest each
-  // input, rounded to 17 digits. Held to 8 eps of the larger of 1 and the
+  // input, rounded to 17 digits (tests/reference/make_poisson_reference.py). Held to 8 eps of the larger of 1 and the
   // result, absolute: its terms, ln(2 pi j)/2 and j ln(j/mu) + mu - j, are
-  // each rounded to an ulp or two of themselves; and, where mu is far below j,
-  // to the eps j / mu that ln(j / mu) loses as log1p((mu - j) / j) (the
-  // rounding of (mu - j) / j near -1), j eps j / mu absolute in all.
+  // each rounded to an ulp or two of themselves, on both sides of mu = j/2,
+  // where bd0 changes form, and where mu is far below j (there log1pmx of
+  // (mu - j)/j, near -1, would lose eps j / mu of ln(j/mu): 3.3e-12 at
+  // j = 30, mu = 0.001, 3.3e-6 at j = 40, mu = 1e-8, and -inf at mu = 1e-300).
   struct Case {
     double j, mu, want;
   };
@@ -36,12 +37,18 @@ TEST(LogPoisson, MatchesMpmath) {
       {99999999.0, 1e8, -10.129278906014189},
       {1e8, 1.5e8, -9453499.3184624678},
       {200.0, 3000.0, -2261.9584736623561},
+      {40.0, 1e-8, -847.14786948285201},
+      {2.0, 1e-300, -1382.2442029769874},
+      {100.0, 1e-300, -69441.292165376934},
+      {1e8, 1e-300, -70819620874.345886},
+      {1000.0, 499.5, -198.02058039955514},  // just below j/2
+      {50.0, 20.0, -18.691153274073482},
+      {1e6, 4e5, -316298.55856805059},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "j " << c.j << " mu " << c.mu);
     const double got = morvith::detail::logPoisson(c.j, c.mu);
-    const double tol =
-        8 * kEps * std::fmax(1.0, std::fabs(c.want)) + (c.mu < 0.5 * c.j ? kEps * c.j * c.j / c.mu : 0.0);
+    const double tol = 8 * kEps * std::fmax(1.0, std::fabs(c.want));
     EXPECT_NEAR(got, c.want, tol) << "difference " << got - c.want << ", tolerance " << tol;
   }
 }

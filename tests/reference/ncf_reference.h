@@ -12,9 +12,11 @@ struct NoncentralQuantileRow {
 };
 struct NoncentralPowerRow {
   double df1, df2, lambda, alpha, power;
+  double F, density;  // the central critical value at alpha and the noncentral density there
 };
 struct NoncentralityRow {
   double df1, df2, F, q, lambda;  // P(X > F; lambda) = q
+  double sensitivity;             // lambda |d ln T / d lambda| at the root, T the smaller tail
 };
 
 #include "reference/ncf_reference.inc"
@@ -22,3 +24,4 @@ inline constexpr NoncentralCdfRow kNoncentralCdfRows[] = {NCF_REFERENCE_CDF};
 inline constexpr NoncentralQuantileRow kNoncentralQuantileRows[] = {NCF_REFERENCE_QUANTILE};
 inline constexpr NoncentralPowerRow kNoncentralPowerRows[] = {NCF_REFERENCE_POWER};
 inline constexpr NoncentralityRow kNoncentralityRows[] = {NCF_REFERENCE_NONCENTRALITY};
+inline constexpr NoncentralCdfRow kNoncentralAnchorRows[] = {NCF_REFERENCE_ANCHORS};
