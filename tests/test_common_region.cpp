@@ -6,8 +6,9 @@
 // spreads the pairs over its jobs. Each test checks two things:
 // - Round trips on the library's own tails, over every pair: the smaller tail
 //   at each root gives back its target within 1e-12 + 4 eps s in ln T (s the
-//   sensitivity |d ln T / d ln F|), and the quadrature's guard never answers
-//   (no root is left unconfirmed). By default each pair takes every 32nd p
+//   sensitivity |d ln T / d ln F|), no root is left unconfirmed by its search
+//   (ClosedFormWork's lastQuantile.confirmed) and the quadrature's guard never
+//   answers. By default each pair takes every 32nd p
 //   of the grid, the stride's start rotating with the pair so that every p
 //   is taken by 1 pair in 32, and every p of the band 0.0031..0.01, where a
 //   wrong root once came out at (2, 2).
@@ -114,7 +115,7 @@ double referenceFor(const Compared& c, double boostValue, bool& settled) {
 
 struct Tally {
   long quantiles = 0, roundTrips = 0, boostComparisons = 0, settledByTable = 0, failures = 0;
-  long guarded = 0;
+  long guarded = 0, unconfirmed = 0;
   double worstRoundTrip = 0, worstAgainstBoost = 0;
 };
 
@@ -182,6 +183,7 @@ TEST_P(CommonRegion, QuantilesAndTailsAgainstBoostAndOnTheirOwnTails) {
       for (const bool upper : {false, true}) {
         const double F = upper ? f.upperQuantile(p) : f.quantile(p);
         ++tally.quantiles;
+        tally.unconfirmed += !f.counter().lastQuantile.confirmed;
         if (againstOwn) roundTrip(tally, f, p, upper, F);
         if (!againstBoost) continue;
         const morvith::Tails t = f.both(F);
@@ -193,14 +195,16 @@ TEST_P(CommonRegion, QuantilesAndTailsAgainstBoostAndOnTheirOwnTails) {
     }
     tally.guarded += f.counter().quadratureCalls;
   }
-  // An unconfirmed root is answered by the quadrature's guard: none should be.
+  // No root is left unconfirmed by its search, and so none is answered by
+  // the quadrature's guard.
+  EXPECT_EQ(tally.unconfirmed, 0) << "quantiles whose last tail did not vouch for the answer";
   EXPECT_EQ(tally.guarded, 0) << "answers by the quadrature's guard";
   EXPECT_EQ(tally.failures, 0);
   std::printf(
       "df1 %g: %ld quantiles; %ld round trips, worst %.3g of the allowance; %ld comparisons with Boost, %ld settled "
-      "by the table of its errors, worst other %.3g; %ld guarded\n",
+      "by the table of its errors, worst other %.3g; %ld unconfirmed, %ld guarded\n",
       df1, tally.quantiles, tally.roundTrips, tally.worstRoundTrip, tally.boostComparisons, tally.settledByTable,
-      tally.worstAgainstBoost, tally.guarded);
+      tally.worstAgainstBoost, tally.unconfirmed, tally.guarded);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPair, CommonRegion, testing::ValuesIn(commonDegreesOfFreedom()),
