@@ -249,7 +249,8 @@ TEST(BetaQuantile, RandomSpreadRoundTrips) {
   int zeros = 0, infinities = 0, failures = 0, unconfirmed = 0;
   const std::vector<double> common = commonDegreesOfFreedom();
   const auto commonDf = [&] {
-    return common[std::min(common.size() - 1, static_cast<std::size_t>(unit(rng) * static_cast<double>(common.size())))];
+    return common[std::min(common.size() - 1,
+                           static_cast<std::size_t>(unit(rng) * static_cast<double>(common.size())))];
   };
   long halleyTotal = 0;
   double worstRoundTrip = 0;  // in units of the allowance

@@ -29,8 +29,10 @@
 // i = 0..9 side by side).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/math/distributions/fisher_f.hpp>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <exception>
 #include <limits>
@@ -62,9 +64,7 @@ bool inBand(double p) { return p >= 0.0031 && p <= 0.01; }
 // the decades, a stride of 673 from a pair-dependent offset (about 20 spread
 // over the whole grid, each region among them), and 10 of the band by a
 // stride of 70 from a rotating start.
-bool roundTripTakes(std::size_t i, double p, long pair) {
-  return (static_cast<long>(i) + pair) % 32 == 0 || inBand(p);
-}
+bool roundTripTakes(std::size_t i, double p, long pair) { return (static_cast<long>(i) + pair) % 32 == 0 || inBand(p); }
 bool boostTakes(std::size_t i, double p, long pair) {
   if (i < 5) return true;
   if (inBand(p)) return std::lround(p * 1e5) % 70 == pair % 70;
@@ -157,7 +157,8 @@ void roundTrip(Tally& tally, const morvith::BasicFDistribution<morvith::ClosedFo
   tally.worstRoundTrip = std::fmax(tally.worstRoundTrip, miss / tolerance);
   if (miss <= tolerance) return;
   char buf[300];
-  std::snprintf(buf, sizeof buf, "%s(%.17g) at df1 %.17g df2 %.17g = %.17g: tail there %.17g, |ln(T/target)| %.3g, tolerance %.3g",
+  std::snprintf(buf, sizeof buf,
+                "%s(%.17g) at df1 %.17g df2 %.17g = %.17g: tail there %.17g, |ln(T/target)| %.3g, tolerance %.3g",
                 upper ? "upperQuantile" : "quantile", p, f.df1, f.df2, F, T, miss, tolerance);
   failure(tally, buf);
 }
@@ -168,7 +169,8 @@ TEST_P(CommonRegion, QuantilesAndTailsAgainstBoostAndOnTheirOwnTails) {
   const bool full = fromEnvironment("FDIST_SWEEP_FULL", 0) != 0;
   const double df1 = GetParam();
   const std::vector<double> dfs = commonDegreesOfFreedom(), ps = commonTargets();
-  const long firstPair = static_cast<long>(std::find(dfs.begin(), dfs.end(), df1) - dfs.begin()) * static_cast<long>(dfs.size());
+  const long firstPair =
+      static_cast<long>(std::find(dfs.begin(), dfs.end(), df1) - dfs.begin()) * static_cast<long>(dfs.size());
   Tally tally;
   for (std::size_t j = 0; j < dfs.size(); ++j) {
     const double df2 = dfs[j];
