@@ -42,7 +42,7 @@ namespace morvith {
 // complement would be taken of a tail above 0.98, and where a quantile's
 // answer is not vouched for by the last tail its search evaluated (a search
 // that passes 100 tail evaluations among them): no input is known to reach
-// it (none of the reference rows; none of 218,426,400 quantiles over every
+// it (none of the reference rows; none of 220,384,800 quantiles over every
 // pair of the degrees of freedom people type and a dense grid of p, nor of
 // 8,000,000 with df near 2 or 8,000,000 over the whole range, measured).
 //

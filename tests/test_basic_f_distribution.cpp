@@ -1,16 +1,18 @@
 // FDistribution: the reference table in every regime (both tails relatively,
 // densities and log-densities, both quantiles), the density's own table, the
 // edges of its domain, and the mean and variance; a property harness over the
-// whole accepted range (log-uniform df from 1e-300 to 1e10, half of them from
-// 1e-3, where most quantiles are finite doubles; F from 1e-300 to 1e300, tail
-// targets from 1e-300 to 1/2 for both quantiles): every tail lies in [0, 1],
-// the two add to 1, both are monotone in F, the log tails agree, each
-// quantile returns to its target, the quadrature's guard is never needed, and
-// every call runs under a watchdog (watchdog.h) that fails a call slower than
-// 100 ms by name, ends a call that never returns with its input, and prints
-// progress on long runs; and a monotonicity run focused on tiny degrees of
-// freedom. FDIST_PROPERTY_CASES, FDIST_MONOTONE_CASES and FDIST_PROPERTY_SEED
-// run them longer or elsewhere.
+// whole accepted range (in half the cases both df from the degrees of freedom
+// people type, in the other half log-uniform df from 1e-300 to 1e10, half of
+// them from 1e-3, where most quantiles are finite doubles; F from 1e-300 to
+// 1e300, tail targets from 1e-300 to 1/2 for both quantiles): every tail lies
+// in [0, 1], the two add to 1, both are monotone in F, the log tails agree,
+// each quantile returns to its target, no quantile is left unconfirmed by its
+// search and the quadrature's guard is never needed, and every call runs under
+// a watchdog (watchdog.h) that fails a call slower than 100 ms by name, ends a
+// call that never returns with its input, and prints progress on long runs;
+// and a monotonicity run focused on tiny degrees of freedom.
+// FDIST_PROPERTY_CASES, FDIST_MONOTONE_CASES and FDIST_PROPERTY_SEED run them
+// longer or elsewhere.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -360,17 +362,20 @@ TEST(FDistribution, TheQuadratureAgreesWithTheClosedForms) {
 // to about 50 µs. The bound only catches runaway work.
 constexpr double kSlowestCallMs = 100.0;
 
-// The property harness over one range of F and targets: df1 and df2 over
-// the whole accepted range (RandomInputs::df), then F and the target from
-// the draws given. Every comparison with a target is made in logarithms, so
+// The property harness over one range of F and targets: df1 and df2 from
+// the degrees of freedom people type in every odd case (RandomInputs::commonDf)
+// and over the whole accepted range in the even ones (RandomInputs::df), then
+// F and the target from the draws given. Every comparison with a target is made in logarithms, so
 // that it holds for subnormal targets too.
 void expectPropertiesOver(const char* title, long cases, unsigned long seed, double (*drawF)(RandomInputs&),
                           double (*drawTarget)(RandomInputs&)) {
   RandomInputs random(seed);
   CallWatchdog watchdog(title, kSlowestCallMs, 60.0, cases >= 100000 ? cases / 20 : 0);
-  long paths[4] = {}, guarded = 0;
+  long paths[4] = {}, guarded = 0, unconfirmed = 0, common = 0;
   for (long i = 0; i < cases; ++i) {
-    const double df1 = random.df(), df2 = random.df();
+    const bool typed = i % 2 == 1;
+    common += typed;
+    const double df1 = typed ? random.commonDf() : random.df(), df2 = typed ? random.commonDf() : random.df();
     const double F = drawF(random), target = drawTarget(random);
     char where[160];
     std::snprintf(where, sizeof where, "case %ld: df1 %.17g df2 %.17g F %.17g target %.17g", i, df1, df2, F, target);
@@ -404,7 +409,9 @@ void expectPropertiesOver(const char* title, long cases, unsigned long seed, dou
       double q = 0.0;
       try {
         q = watchdog.call(where, [&] { return upper ? f.upperQuantile(target) : f.quantile(target); });
+        unconfirmed += !f.counter().lastQuantile.confirmed;
       } catch (const morvith::QuantileOverflow&) {
+        unconfirmed += !f.counter().lastQuantile.confirmed;
         // Then the tail at the largest quantile the library gives is still
         // on the near side of the target.
         const double atCap = lnTail(8.9e307);
@@ -427,12 +434,14 @@ void expectPropertiesOver(const char* title, long cases, unsigned long seed, dou
     guarded += f.counter().quadratureCalls;
     watchdog.caseDone();
   }
-  // No input is known to need the quadrature's guard.
+  // No input is known to leave a root unconfirmed, or to need the
+  // quadrature's guard otherwise.
+  EXPECT_EQ(unconfirmed, 0) << "quantiles whose last tail did not vouch for the answer";
   EXPECT_EQ(guarded, 0);
   std::printf(
-      "%s: %ld cases with seed %lu; slowest call %.3f ms; tails by the fraction %ld, the series %ld, Temme's "
-      "expansion %ld\n",
-      title, cases, seed, watchdog.slowestMs(), paths[1], paths[2], paths[3]);
+      "%s: %ld cases with seed %lu (%ld at the degrees of freedom people type); slowest call %.3f ms; tails by the "
+      "fraction %ld, the series %ld, Temme's expansion %ld; %ld quantiles unconfirmed\n",
+      title, cases, seed, common, watchdog.slowestMs(), paths[1], paths[2], paths[3], unconfirmed);
 }
 
 // F from 1e-300 to 1e300, targets from 1e-300 to 1/2.

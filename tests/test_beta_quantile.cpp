@@ -226,9 +226,11 @@ TailAt tailAt(double df1, double df2, double F, bool upper) {
   return {lnT, std::exp(logFDensity(df1, df2, F) + std::log(F) - lnT)};
 }
 
-// A random spread over the whole accepted range: df log-uniform over
-// 1e-300..1e10 for half the cases and 1e-3..1e10 for the rest, targets
-// log-uniform over 1e-300..1/2 on either side. No NaN; every finite answer
+// A random spread: in half the cases both df from the degrees of freedom
+// people type, in the other half over the whole accepted range (log-uniform
+// over 1e-300..1e10 and 1e-3..1e10 in turn); targets log-uniform over
+// 1e-300..1/2 on either side. No NaN, no answer left unconfirmed by its last
+// tail (work.confirmed), no search stopped at its cap; every finite answer
 // gives back its target through betaLogTails within 1e-12 + 4 s u, with s the
 // sensitivity and u the relative spacing of the doubles at F (eps, or more
 // for a subnormal F); 0 only where the tail at the smallest subnormal is
@@ -244,12 +246,18 @@ TEST(BetaQuantile, RandomSpreadRoundTrips) {
   };
   std::vector<double> evaluations, roots;  // per quantile, and per quantile with a finite answer
   evaluations.reserve(static_cast<std::size_t>(kCases));
-  int zeros = 0, infinities = 0, failures = 0;
+  int zeros = 0, infinities = 0, failures = 0, unconfirmed = 0;
+  const std::vector<double> common = commonDegreesOfFreedom();
+  const auto commonDf = [&] {
+    return common[std::min(common.size() - 1,
+                           static_cast<std::size_t>(unit(rng) * static_cast<double>(common.size())))];
+  };
   long halleyTotal = 0;
   double worstRoundTrip = 0;  // in units of the allowance
   for (long i = 0; i < kCases; ++i) {
-    const double lo = i % 2 == 0 ? 1e-300 : 1e-3;
-    const double df1 = logUniform(lo, 1e10), df2 = logUniform(lo, 1e10);
+    const bool typed = i % 2 == 1;
+    const double lo = i % 4 == 0 ? 1e-300 : 1e-3;
+    const double df1 = typed ? commonDf() : logUniform(lo, 1e10), df2 = typed ? commonDf() : logUniform(lo, 1e10);
     const double target = logUniform(1e-300, 0.5);
     const bool upper = unit(rng) < 0.5;
     QuantileWork work;
@@ -266,7 +274,10 @@ TEST(BetaQuantile, RandomSpreadRoundTrips) {
       continue;
     }
     if (work.end == QuantileEnd::cap) fail("no convergence", work.tailEvaluations);
-    if (!work.confirmed) fail("an answer its last tail does not vouch for", work.tailEvaluations);
+    if (!work.confirmed) {
+      ++unconfirmed;
+      fail("an answer its last tail does not vouch for", work.tailEvaluations);
+    }
     const double lnTarget = std::log(target);
     // The tail rises with F for the lower quantile and falls for the upper.
     const double sigma = upper ? -1 : 1;
@@ -294,10 +305,11 @@ TEST(BetaQuantile, RandomSpreadRoundTrips) {
   const auto at = [&](double fraction) { return evaluations[static_cast<std::size_t>(fraction * (kCases - 1))]; };
   std::printf(
       "%ld random quantiles: %d at 0, %d at +inf; tail evaluations median %.0f, 99th percentile %.0f, max %.0f;"
-      " Halley steps %ld; worst round trip %.3g of its allowance\n",
-      kCases, zeros, infinities, at(0.5), at(0.99), evaluations.back(), halleyTotal, worstRoundTrip);
+      " Halley steps %ld; worst round trip %.3g of its allowance; %d unconfirmed\n",
+      kCases, zeros, infinities, at(0.5), at(0.99), evaluations.back(), halleyTotal, worstRoundTrip, unconfirmed);
   std::printf("the %zu finite answers: tail evaluations median %.0f, max %.0f\n", roots.size(), median(roots),
               maximum(roots));
+  EXPECT_EQ(unconfirmed, 0);
   EXPECT_EQ(failures, 0);
 }
 

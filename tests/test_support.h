@@ -41,20 +41,39 @@ inline double quantileTolerance(double sensitivity) {
   return std::fmax(2e-14, 4 * std::numeric_limits<double>::epsilon() / sensitivity);
 }
 
+// The degrees of freedom people type, in increasing order: halves 0.5..9.5,
+// whole 1..60, 70..200 by 10, 250..1000 by 250, 1e4 and 1e6 (90 values).
+inline std::vector<double> commonDegreesOfFreedom() {
+  std::vector<double> df;
+  for (int i = 0; i < 10; ++i) df.push_back(i + 0.5);
+  for (int i = 1; i <= 60; ++i) df.push_back(i);
+  for (int i = 70; i <= 200; i += 10) df.push_back(i);
+  for (int i = 250; i <= 1000; i += 250) df.push_back(i);
+  df.push_back(1e4);
+  df.push_back(1e6);
+  std::sort(df.begin(), df.end());
+  return df;
+}
+
 // Random inputs for the harnesses: uniform on [0, 1), log-uniform on
-// [lo, hi], and degrees of freedom over the whole accepted range half the time
+// [lo, hi], degrees of freedom over the whole accepted range half the time
 // (from 1e-300) and else from nearLow to 1e10, where most quantiles are
-// finite doubles to check.
+// finite doubles to check, and one of the degrees of freedom people type.
 class RandomInputs {
  public:
   explicit RandomInputs(unsigned long seed) : rng_(seed) {}
   double unit() { return unit_(rng_); }
   double logUniform(double lo, double hi) { return std::exp(std::log(lo) + unit() * (std::log(hi) - std::log(lo))); }
   double df(double nearLow = 1e-3) { return unit() < 0.5 ? logUniform(1e-300, 1e10) : logUniform(nearLow, 1e10); }
+  double commonDf() {
+    const auto i = static_cast<std::size_t>(unit() * static_cast<double>(common_.size()));
+    return common_[std::min(i, common_.size() - 1)];
+  }
 
  private:
   std::mt19937_64 rng_;
   std::uniform_real_distribution<double> unit_{0.0, 1.0};
+  std::vector<double> common_ = commonDegreesOfFreedom();
 };
 
 // A callable that counts its calls, for tests of evaluation counts.

@@ -349,8 +349,9 @@ inline double betaQuantile(double df1, double df2, double target, bool upper, Qu
     // inside the range, and the factor is taken in two halves there (one
     // rounding only elsewhere, which matters among subnormals). Rounding at
     // the ends of the range must not leave it.
-    const double half = std::exp(-0.5 * step);
-    const double next = std::clamp(std::fabs(step) < 700 ? F * std::exp(-step) : F * half * half, kSmallest, kLargest);
+    const double next =
+        std::clamp(std::fabs(step) < 700 ? F * std::exp(-step) : F * std::exp(-0.5 * step) * std::exp(-0.5 * step),
+                   kSmallest, kLargest);
     // Among subnormals the step can be below the spacing of the doubles, or
     // swing between two neighbours: the root is then as close as F can be.
     // An iterate that repeats but is no neighbour is no root: the search goes
