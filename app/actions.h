@@ -13,6 +13,7 @@ namespace Varnholt {
 // What a press writes and what the result panel shows.
 struct PressResult {
   QString text;    // five decimals, for the output field
+  QString heading;  // the distribution and the input: "F(5, 10), F = 3.5", "F(5, 10), p = 0.95"
   QString detail;  // the full answer, one line per value
   QString report;  // the line for a report: "F(5, 10) = 3.50, p = .043", "F crit(5, 10) = 3.33 at α = .05"
   QString copied;  // what Copy puts on the clipboard
@@ -30,7 +31,7 @@ struct PressResult {
 // "P(X > F) = 9.4023e-07" (four decimals, scientific, written from its
 // logarithm where it is below the smallest double: "3.7538e-998") and
 // "P(X <= F) = ..." (ten significant digits), in the default locale. Copy
-// takes the detail and the report line of formatReport.
+// takes the heading, the detail and the report line of formatReport.
 PressResult pressP(const QString& df1, const QString& df2, const QString& F);
 QString computeP(const QString& df1, const QString& df2, const QString& F);
 
@@ -50,14 +51,21 @@ PressResult pressF(const QString& df1, const QString& df2, const QString& p);
 QString computeF(const QString& df1, const QString& df2, const QString& p);
 
 // The line an F test is reported with: "F(5, 10) = 3.50, p = .043", with F to
-// two decimals (in scientific form from 1e6 on, "1.00e+200") and p to three without its leading zero ("p < .001" below
-// .001, "p > .999" where p rounds to 1.000), in the default locale's decimal separator.
+// two decimals (in scientific form from 1e6 on, "1.00e+200"), but where F or
+// its distance from 1 is below 0.1, so that two decimals would show fewer
+// than three significant digits of it, to three significant digits of that
+// distance with zeros past the second decimal dropped
+// ("F(1000000, 1000000) = 1.001, p = .309", "0.0123"); p to three decimals
+// without its leading zero ("p < .001" below .001, "p > .999" where p rounds
+// to 1.000); in the default locale's decimal separator. Whole degrees of
+// freedom are written in full, and where the locale writes decimals with a
+// comma they are separated by a semicolon: "F(2,5; 3) = 0,20, p = ,900".
 QString formatReport(double df1, double df2, double F, double upper);
 
 // The line a critical value is reported with: for an upper tail alpha
 // "F crit(5, 10) = 3.33 at α = .05", for a lower one
-// "F crit(5, 10) = 0.21 at α = .05, lower tail"; F as in formatReport but in
-// scientific form below 0.01 too ("1.02e-03"), alpha to its shortest digits
+// "F crit(5, 10) = 0.21 at α = .05, lower tail"; F and the degrees of freedom
+// as in formatReport but F in scientific form below 0.01 ("1.02e-03"), alpha to its shortest digits
 // without the leading zero.
 QString formatCriticalValue(double df1, double df2, double F, double alpha, bool lowerTail);
 

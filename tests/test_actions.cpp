@@ -243,9 +243,23 @@ TEST_F(LocaleTest, ReportLine) {
       {"C", 2, 2, 123456.7, 1.6e-5, "F(2, 2) = 123456.70, p < .001"},
       {"C", 2, 2, 999999.99, 1.0e-6, "F(2, 2) = 999999.99, p < .001"},
       {"C", 2, 2, 1e6, 1.0e-6, "F(2, 2) = 1.00e+06, p < .001"},
-      {"de_DE", 5, 10, 3.5, 0.0434851, "F(5, 10) = 3,50, p = ,043"},
-      {"de_DE", 5, 10, 50, 9.4e-7, "F(5, 10) = 50,00, p < ,001"},
-      {"de_DE", 5, 10, 0.01, 0.99999, "F(5, 10) = 0,01, p > ,999"},
+      // Where two decimals would show fewer than three significant digits of
+      // F or of its distance from 1: three of that distance, zeros past the
+      // second decimal dropped. Whole degrees of freedom in full.
+      {"C", 1e6, 1e6, 1.001, 0.309, "F(1000000, 1000000) = 1.001, p = .309"},
+      {"C", 1e10, 1e10, 1.0000123456, 0.19, "F(10000000000, 10000000000) = 1.0000123, p = .190"},
+      {"C", 1e6, 1e6, 0.9987, 0.8, "F(1000000, 1000000) = 0.9987, p = .800"},
+      {"C", 2, 3, 0.0123456, 0.988, "F(2, 3) = 0.0123, p = .988"},
+      {"C", 2, 3, 0.00042, 0.9996, "F(2, 3) = 4.20e-04, p > .999"},
+      {"C", 5, 10, 1.05, 0.47, "F(5, 10) = 1.05, p = .470"},
+      {"C", 5, 10, 1.0567, 0.46, "F(5, 10) = 1.0567, p = .460"},
+      {"C", 5, 10, 1.2345, 0.36, "F(5, 10) = 1.23, p = .360"},
+      // A comma locale separates the degrees of freedom with a semicolon.
+      {"de_DE", 5, 10, 3.5, 0.0434851, "F(5; 10) = 3,50, p = ,043"},
+      {"de_DE", 5, 10, 50, 9.4e-7, "F(5; 10) = 50,00, p < ,001"},
+      {"de_DE", 5, 10, 0.01, 0.99999, "F(5; 10) = 0,01, p > ,999"},
+      {"de_DE", 2.5, 3, 0.2, 0.9, "F(2,5; 3) = 0,20, p = ,900"},
+      {"de_DE", 1e6, 1e6, 1.001, 0.309, "F(1000000; 1000000) = 1,001, p = ,309"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want);
@@ -279,16 +293,23 @@ TEST_F(LocaleTest, CopiedTexts) {
       {"C", true, "2", "2", "0.001",
        "F(2, 2): F = 0.001001001001 for P(X <= F) = 0.001, P(X > F) = 9.9900e-01\n"
        "F crit(2, 2) = 1.00e-03 at \u03b1 = .001, lower tail"},
-      {"C", false, "5", "10", "3.5", "P(X > F) = 4.3485e-02\nP(X <= F) = 0.9565149593\nF(5, 10) = 3.50, p = .043"},
-      {"C", false, "4", "40", "0.001", "P(X > F) = 1.0000e+00\nP(X <= F) = 2.096922655e-06\nF(4, 40) = 0.00, p > .999"},
+      {"C", false, "5", "10", "3.5",
+       "F(5, 10), F = 3.5\nP(X > F) = 4.3485e-02\nP(X <= F) = 0.9565149593\nF(5, 10) = 3.50, p = .043"},
+      {"C", false, "4", "40", "0.001",
+       "F(4, 40), F = 0.001\nP(X > F) = 1.0000e+00\nP(X <= F) = 2.096922655e-06\nF(4, 40) = 0.001, p > .999"},
+      // mpmath: P(X > 1.001) = 0.308625549571 for (1e6, 1e6).
+      {"C", false, "1e6", "1e6", "1.001",
+       "F(1000000, 1000000), F = 1.001\nP(X > F) = 3.0863e-01\nP(X <= F) = 0.6913744504\n"
+       "F(1000000, 1000000) = 1.001, p = .309"},
       {"en_US", true, "5", "10", "0.95",
        "F(5, 10): F = 3.325834530 for P(X <= F) = 0.95, P(X > F) = 5.0000E-02\nF crit(5, 10) = 3.33 at \u03b1 = .05"},
       {"de_DE", true, "5", "10", "0,95",
-       "F(5, 10): F = 3,325834530 for P(X <= F) = 0,95, P(X > F) = 5,0000E-02\nF crit(5, 10) = 3,33 at \u03b1 = ,05"},
+       "F(5; 10): F = 3,325834530 for P(X <= F) = 0,95, P(X > F) = 5,0000E-02\nF crit(5; 10) = 3,33 at \u03b1 = ,05"},
       {"de_DE", true, "2,5", "7,25", "0,05",
-       "F(2,5, 7,25): F = 0,08279475035 for P(X <= F) = 0,05, P(X > F) = 9,5000E-01\n"
-       "F crit(2,5, 7,25) = 0,08 at \u03b1 = ,05, lower tail"},
-      {"de_DE", false, "5", "10", "3,5", "P(X > F) = 4,3485E-02\nP(X <= F) = 0,9565149593\nF(5, 10) = 3,50, p = ,043"},
+       "F(2,5; 7,25): F = 0,08279475035 for P(X <= F) = 0,05, P(X > F) = 9,5000E-01\n"
+       "F crit(2,5; 7,25) = 0,0828 at \u03b1 = ,05, lower tail"},
+      {"de_DE", false, "5", "10", "3,5",
+       "F(5; 10), F = 3,5\nP(X > F) = 4,3485E-02\nP(X <= F) = 0,9565149593\nF(5; 10) = 3,50, p = ,043"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.locale) + " " + c.df1 + " " + c.df2 + " " + c.x);
@@ -316,9 +337,31 @@ TEST_F(LocaleTest, OtherDecimalSeparatorGetsAHint) {
       {"en_US", "3,5",
        "Input error: The F field does not hold a number: \"3,5\". This locale writes decimals with a point, as in "
        "3.5."},
+      // Digits in groups of three: the field takes no separators, whichever
+      // of point and comma groups them, never a decimal hint that reads
+      // "1,000" as 1.
+      {"en_US", "1,000",
+       "Input error: The F field does not hold a number: \"1,000\". This field takes no digit separators: write "
+       "1000."},
+      {"en_US", " 12,345,678.5 ",
+       "Input error: The F field does not hold a number: \" 12,345,678.5 \". This field takes no digit separators: "
+       "write 12345678.5."},
+      {"de_DE", "1.000,5",
+       "Input error: The F field does not hold a number: \"1.000,5\". This field takes no digit separators: write "
+       "1000,5."},
+      {"de_DE", "1.000",
+       "Input error: The F field does not hold a number: \"1.000\". This field takes no digit separators: write "
+       "1000."},
+      // Not groups of three: the decimal hint.
+      {"en_US", "0,250",
+       "Input error: The F field does not hold a number: \"0,250\". This locale writes decimals with a point, as in "
+       "0.250."},
+      {"en_US", "1,50",
+       "Input error: The F field does not hold a number: \"1,50\". This locale writes decimals with a point, as in "
+       "1.50."},
       // No hint where the other separator would not help either.
       {"de_DE", "3.5.1", "Input error: The F field does not hold a number: \"3.5.1\"."},
-      {"de_DE", "1.000,5", "Input error: The F field does not hold a number: \"1.000,5\"."},
+      {"en_US", "1,000,00", "Input error: The F field does not hold a number: \"1,000,00\"."},
       {"de_DE", "abc", "Input error: The F field does not hold a number: \"abc\"."},
       {"en_US", "1e400", "Input error: The F field holds a number too large for the calculator: \"1e400\"."},
   };
@@ -337,7 +380,8 @@ TEST_F(LocaleTest, CommaLocaleReadsAndWritesTheComma) {
   EXPECT_EQ(Varnholt::computeP("1,5e1", "2", "1").toStdString(), Varnholt::computeP("15", "2", "1").toStdString());
   EXPECT_EQ(errorOf([] { Varnholt::computeP("1,5", "2", "1"); }), "Error: df1 < 2.0...");
   EXPECT_EQ(errorOf([] { Varnholt::computeP("2", "2", "1.000,5"); }),
-            "Input error: The F field does not hold a number: \"1.000,5\".");
+            "Input error: The F field does not hold a number: \"1.000,5\". This field takes no digit separators: "
+            "write 1000,5.");
 }
 
 // The full answer behind each press, as its tooltip shows it.
