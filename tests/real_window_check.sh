@@ -104,15 +104,21 @@ wm_state() { xprop -id "$1" WM_STATE 2>/dev/null | awk '/window state:/ {print $
 is_state() { [ "$(wm_state "$1")" = "$2" ]; }
 
 # X Y W H of a window, with its frame where it has one; and of its client area.
+# The frame from the client and the manager's _NET_FRAME_EXTENTS (left,
+# right, top, bottom), none where it has set none yet.
 frame_of() {
-  xwininfo -frame -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-    /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {print x, y, w, h}'
+  local x y w h l=0 r=0 t=0 b=0 extents
+  read -r x y w h <<<"$(client_of "$1")"
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -o '= .*' | tr -d '=,') || true
+  [ -n "$extents" ] && read -r l r t b <<<"$extents"
+  echo $((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))
 }
 client_of() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
     /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {print x, y, w, h}'
 }
 client_width() { client_of "$window" | cut -d' ' -f3; }
+left_not() { [ "$(frame_of "$window" | cut -d' ' -f1)" -ne "$1" ]; }
 frame_settled() {
   local a b
   a=$(frame_of "$window")
@@ -179,8 +185,7 @@ move_to_right_edge() {
   read -r ax ay aw ah <<<"$(work_area)"
   read -r wx wy ww wh <<<"$(frame_of "$window")"
   wmctrl -i -r "$window" -e "0,$((ax + aw - ww)),$wy,-1,-1"
-  wait_until "the window at the right edge" 10 sh -c \
-    "[ \$(xwininfo -frame -id $window | awk '/Absolute upper-left X/ {print \$NF}') -ne $wx ]"
+  wait_until "the window at the right edge" 10 left_not "$wx"
   wait_until "the window still at the right edge" 10 frame_settled
 }
 
@@ -189,11 +194,13 @@ drag_by() {
   local fx fy fw fh cx cy cw ch
   read -r fx fy fw fh <<<"$(frame_of "$window")"
   read -r cx cy cw ch <<<"$(client_of "$window")"
-  xdotool mousemove $((fx + 60)) $(((fy + cy) / 2)) mousedown 1
-  xdotool mousemove_relative -- $(($1 / 2)) $(($2 / 2))
-  xdotool mousemove_relative -- $(($1 - $1 / 2)) $(($2 - $2 / 2)) mouseup 1
-  wait_until "the window dragged" 10 sh -c \
-    "[ \"\$(xwininfo -frame -id $window | awk '/Absolute upper-left X/ {print \$NF}')\" -ne $fx ]"
+  xdotool mousemove --sync $((fx + 60)) $(((fy + cy) / 2))
+  xdotool mousedown 1
+  xdotool mousemove_relative --sync -- $(($1 / 2)) $(($2 / 2))
+  xdotool mousemove_relative --sync -- $(($1 - $1 / 2)) $(($2 - $2 / 2))
+  # Released once the manager has moved the frame, so that no motion is lost.
+  wait_until "the window dragged" 10 left_not "$fx"
+  xdotool mouseup 1
   wait_until "the dragged window still" 10 frame_settled
 }
 
@@ -348,7 +355,9 @@ window_box() {
   park_pointer  # where it was on the desktop's screenshot
   screen_now "$work/now.png"
   [ "$(changed_pixels "$work/desktop.png" "$work/now.png")" -gt 1000 ] || return 1
-  changed_box "$work/desktop.png" "$work/now.png"
+  # Without specks of a few pixels (a background redrawn not quite alike).
+  convert "$work/difference.png" -morphology Open Square:2 -format '%@' info: | tr 'x+' '  ' |
+    awk '{print $3, $4, $1, $2}'
 }
 window_shown() { window_box >/dev/null; }
 window_left_not() {
@@ -371,6 +380,27 @@ pointer_to() {
   xdotool mousemove 0 0
   xdotool mousemove 1279 799
   xdotool mousemove "$1" "$2"
+}
+# The pointer moved to X Y on the window's title bar, once the program has
+# seen it there: its last pointer event in the top 30 pixels of its surface
+# (the compositor now and then drops a motion after a drag: moved again, up
+# to three times, a pixel apart).
+pointer_in_title_bar() {
+  grep -E 'wl_pointer@[0-9]*\.(enter|motion)\(' "$work/app.log" | tail -n 1 |
+    awk -F'[(,)]' '{y = $(NF - 1) + 0; exit !(y >= 0 && y < 30)}'
+}
+pointer_onto() {  # X Y WHAT
+  local attempt deadline
+  for attempt in 0 1 2; do
+    pointer_to $(($1 + attempt)) "$2"
+    deadline=$((SECONDS + 4))
+    until pointer_in_title_bar; do
+      [ "$SECONDS" -lt "$deadline" ] || continue 2
+      sleep 0.05
+    done
+    return 0
+  done
+  fail "the program saw no pointer over $3"
 }
 # Parked at the bottom-left corner, over no window and no panel.
 park_pointer() { pointer_to 0 799; }
@@ -492,12 +522,9 @@ wayland_run() {  # NAME
   # Dragged by its title bar to the screen's left, so that all of it shows.
   scene="1280x800, drag"
   read -r x y w h <<<"$(window_box)"
-  local tx=40 ty=60 motions
+  local tx=40 ty=60
   [ "$x" -gt 100 ] || tx=200
-  motions=$(grep -cE 'wl_pointer@[0-9]*\.(enter|motion)\(' "$work/app.log" || true)
-  pointer_to $((x + 100)) $((y + top_strip + 12))
-  wait_until "the pointer over the title bar" 10 sh -c \
-    "[ \$(grep -cE 'wl_pointer@[0-9]*\.(enter|motion)\(' '$work/app.log') -gt $motions ]"
+  pointer_onto $((x + 100)) $((y + top_strip + 12)) "the title bar"
   local moves
   moves=$(grep -c 'xdg_toplevel@[0-9]*\.move(' "$work/app.log" || true)
   xdotool mousedown 1
@@ -513,16 +540,18 @@ wayland_run() {  # NAME
   read -r x y w h <<<"$(window_box)"
   shot dragged
 
-  # Minimised with the decoration's button, restored with Super+Tab.
+  # Minimised with the decoration's button (under mutter with Super+H),
+  # restored with Super+Tab.
   scene="1280x800, minimise and restore"
   local entries
   entries=$(focus_entries)
-  motions=$(grep -cE 'wl_pointer@[0-9]*\.(enter|motion)\(' "$work/app.log" || true)
-  pointer_to $((x + w - 63)) $((y + top_strip + 14))
-  # The click counts once the decoration knows the pointer is on its button.
-  wait_until "the pointer over the minimise button" 10 sh -c \
-    "[ \$(grep -cE 'wl_pointer@[0-9]*\.(enter|motion)\(' '$work/app.log') -gt $motions ]"
-  xdotool click 1
+  if [ "$wm" = mutter ]; then
+    keys super+h  # GNOME's key for it
+  else
+    # The click counts once the decoration knows the pointer is on its button.
+    pointer_onto $((x + w - 63)) $((y + top_strip + 14)) "the minimise button"
+    xdotool click 1
+  fi
   wait_until "the window minimised" 10 window_gone
   [ "$(focus_leaves)" -ge 1 ] || fail "the minimised window kept the keyboard focus"
   shot minimised
