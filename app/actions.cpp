@@ -20,9 +20,7 @@ QString shortest(const QLocale& locale, double v) { return locale.toString(v, 'g
 // to their shortest digits; "F(2,5; 3)" where the locale's decimal separator
 // is a comma, so that the list does not read as three numbers.
 QString distributionName(const QLocale& locale, double df1, double df2) {
-  auto df = [&](double v) {
-    return v == std::floor(v) && v < 1e15 ? locale.toString(v, 'f', 0) : shortest(locale, v);
-  };
+  auto df = [&](double v) { return v == std::floor(v) && v < 1e15 ? locale.toString(v, 'f', 0) : shortest(locale, v); };
   const QString separator = locale.decimalPoint() == QLatin1String(",") ? QStringLiteral("; ") : QStringLiteral(", ");
   return QStringLiteral("F(%1%2%3)").arg(df(df1), separator, df(df2));
 }
@@ -39,8 +37,7 @@ QString reportedF(const QLocale& locale, double F, bool scientificBelowHundredth
   if (scientific) return locale.toString(F, 'e', 2);
   const double distance = std::min(F, std::fabs(F - 1.0));
   int decimals = 2;
-  if (distance > 0.0 && distance < 0.1)
-    decimals = std::min(12, 2 - static_cast<int>(std::floor(std::log10(distance))));
+  if (distance > 0.0 && distance < 0.1) decimals = std::min(12, 2 - static_cast<int>(std::floor(std::log10(distance))));
   QString text = locale.toString(F, 'f', decimals);
   const qsizetype point = text.indexOf(locale.decimalPoint());
   while (point >= 0 && text.size() > point + locale.decimalPoint().size() + 2 && text.endsWith(locale.zeroDigit()))

@@ -13,10 +13,12 @@ namespace Varnholt {
 // What a press writes and what the result panel shows.
 struct PressResult {
   QString text;    // five decimals, for the output field
-  QString heading;  // the distribution and the input: "F(5, 10), F = 3.5", "F(5, 10), p = 0.95"
   QString detail;  // the full answer, one line per value
   QString report;  // the line for a report: "F(5, 10) = 3.50, p = .043", "F crit(5, 10) = 3.33 at α = .05"
   QString copied;  // what Copy puts on the clipboard
+  // The distribution and the input, heading the panel's answer and what Copy
+  // takes after F -> p: "F(5, 10), F = 3.5", "F(5, 10), p = 0.95".
+  QString heading;
   double df1 = 0.0, df2 = 0.0;
   double F = 0.0;         // the typed F, or the F found
   double upper = 0.0;     // P(X > F) as a double (0 where it underflows)

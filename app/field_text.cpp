@@ -36,8 +36,9 @@ QString ungrouped(const QLocale& locale, const QString& text) {
   const QString other = point == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
   for (const QString& group : {locale.groupSeparator(), other}) {
     if (group.isEmpty() || group == point) continue;
-    const QRegularExpression grouped(QStringLiteral("^\\s*[+-]?[1-9][0-9]{0,2}(?:%1[0-9]{3})+(?:%2[0-9]*)?(?:[eE][+-]?[0-9]+)?\\s*$")
-                                         .arg(QRegularExpression::escape(group), QRegularExpression::escape(point)));
+    const QRegularExpression grouped(
+        QStringLiteral("^\\s*[+-]?[1-9][0-9]{0,2}(?:%1[0-9]{3})+(?:%2[0-9]*)?(?:[eE][+-]?[0-9]+)?\\s*$")
+            .arg(QRegularExpression::escape(group), QRegularExpression::escape(point)));
     if (!grouped.match(text).hasMatch()) continue;
     QString plain = text.trimmed();
     plain.remove(group);

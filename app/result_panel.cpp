@@ -6,6 +6,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
+#include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineSeries>
@@ -13,8 +15,6 @@
 #include <QMenu>
 #include <QPen>
 #include <QPushButton>
-#include <QFontMetrics>
-#include <QGraphicsOpacityEffect>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -158,9 +158,9 @@ void ResultPanel::markStale() {
 }
 
 void ResultPanel::showNote() {
-  note->setText(stale ? QStringLiteral("The fields have changed; press again for their answer.")
-                      : plot->isVisibleTo(this) ? plotNote
-                                                : QString());
+  note->setText(stale                     ? QStringLiteral("The fields have changed; press again for their answer.")
+                : plot->isVisibleTo(this) ? plotNote
+                                          : QString());
 }
 
 QSize ResultPanel::bareSize() const {

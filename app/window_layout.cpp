@@ -13,9 +13,8 @@ QSize framed(QSize client, const QMargins& m) {
 }  // namespace
 
 QPoint keptOnScreen(const QRect& frame, const QRect& area) {
-  const int x = frame.width() > area.width()
-                    ? area.right() + 1 - frame.width()
-                    : std::clamp(frame.left(), area.left(), area.right() + 1 - frame.width());
+  const int x = frame.width() > area.width() ? area.right() + 1 - frame.width()
+                                             : std::clamp(frame.left(), area.left(), area.right() + 1 - frame.width());
   const int y = frame.height() > area.height()
                     ? area.top()
                     : std::clamp(frame.top(), area.top(), area.bottom() + 1 - frame.height());

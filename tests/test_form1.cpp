@@ -7,21 +7,21 @@
 #include <QApplication>
 #include <QAreaSeries>
 #include <QCategoryAxis>
-#include <QGraphicsSimpleTextItem>
-#include <QGraphicsTextItem>
-#include <QLegendMarker>
-#include <QScreen>
-#include <QTextDocumentFragment>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QLabel>
+#include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolTip>
 #include <QtTest>
@@ -530,8 +530,10 @@ class TestForm1 : public QObject {
           panel()->findChild<QChartView*>("densityPlot")->width(),
           panel()->findChild<QChartView*>("densityPlot")->height());
     if (fits) {
-      QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("%1x%2 at %3,%4").arg(frame.width())
-                                                          .arg(frame.height()).arg(frame.x()).arg(frame.y())));
+      QVERIFY2(
+          available.contains(frame),
+          qPrintable(
+              QStringLiteral("%1x%2 at %3,%4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y())));
     } else {
       QCOMPARE(frame.size(), specifiedFrame.size());
       QVERIFY(!panel()->isVisible());
@@ -541,9 +543,9 @@ class TestForm1 : public QObject {
     const struct {
       const char* name;
       QRect design;
-    } controls[] = {{"label1", {98, 29, 42, 16}},       {"textBoxDF1", {157, 29, 132, 23}},
-                    {"textBoxP", {157, 176, 132, 23}},  {"buttonP", {51, 229, 100, 29}},
-                    {"buttonF", {221, 231, 100, 29}},   {"buttonClose", {132, 282, 100, 29}}};
+    } controls[] = {{"label1", {98, 29, 42, 16}},      {"textBoxDF1", {157, 29, 132, 23}},
+                    {"textBoxP", {157, 176, 132, 23}}, {"buttonP", {51, 229, 100, 29}},
+                    {"buttonF", {221, 231, 100, 29}},  {"buttonClose", {132, 282, 100, 29}}};
     for (const auto& c : controls) {
       QWidget* w = child<QWidget>(c.name);
       QCOMPARE(w->geometry(), Varnholt::scaledToCell(c.design, cell));
@@ -551,8 +553,8 @@ class TestForm1 : public QObject {
     }
     auto* view = panel()->findChild<QChartView*>("densityPlot");
     if (!panel()->isVisible() || !view->isVisible()) return;
-    QVERIFY2(view->width() >= 260 && view->height() >= 180, qPrintable(QStringLiteral("%1x%2").arg(view->width())
-                                                                          .arg(view->height())));
+    QVERIFY2(view->width() >= 260 && view->height() >= 180,
+             qPrintable(QStringLiteral("%1x%2").arg(view->width()).arg(view->height())));
     QVERIFY(QRect(QPoint(0, 0), panel()->size()).contains(view->geometry()));
     view->grab();  // lays the chart out at the view's size
     QStringList drawn;

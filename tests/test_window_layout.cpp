@@ -82,9 +82,8 @@ QRect expectSound(const WindowSpace& s, const WindowLayout& l) {
 }
 
 TEST(WindowLayout, OnEveryScreenScaleFrameAndPosition) {
-  const QSize screens[] = {{640, 480},  {800, 600},  {1024, 600},  {1024, 768}, {1280, 720},
-                           {1280, 800}, {1280, 1024}, {1366, 768}, {1440, 900}, {1600, 900},
-                           {1680, 1050}, {1920, 1080}};
+  const QSize screens[] = {{640, 480},   {800, 600},  {1024, 600}, {1024, 768}, {1280, 720},  {1280, 800},
+                           {1280, 1024}, {1366, 768}, {1440, 900}, {1600, 900}, {1680, 1050}, {1920, 1080}};
   int cases = 0, withPlot = 0, withoutPlot = 0, none = 0;
   for (QSize device : screens) {
     for (double scale : {1.0, 1.5, 2.0, 3.0}) {
@@ -99,9 +98,9 @@ TEST(WindowLayout, OnEveryScreenScaleFrameAndPosition) {
             const QSize frameSize(379 + frame.left() + frame.right(), 351 + frame.top() + frame.bottom());
             const QPoint centred((available.width() - frameSize.width()) / 2,
                                  (available.height() - frameSize.height()) / 2);
-            for (QPoint at : {QPoint(0, 0), centred, QPoint(available.right() + 1 - frameSize.width(), 0),
-                              QPoint(available.right() + 1 - frameSize.width(),
-                                     available.bottom() + 1 - frameSize.height())}) {
+            for (QPoint at :
+                 {QPoint(0, 0), centred, QPoint(available.right() + 1 - frameSize.width(), 0),
+                  QPoint(available.right() + 1 - frameSize.width(), available.bottom() + 1 - frameSize.height())}) {
               const WindowSpace s = calculator(available, frame, at, bare);
               SCOPED_TRACE(std::to_string(device.width()) + "x" + std::to_string(device.height()) + " at scale " +
                            std::to_string(scale) + (taskList ? " with a task list" : "") + ", frame top " +
@@ -144,21 +143,39 @@ TEST(WindowLayout, WhereThePanelGoes) {
       {"1280x800", {0, 0, 1280, 800}, openbox, {448, 200}, PanelPlace::Beside, {340, 195}, {685, 351}, {448, 200}},
       {"1024x768, centred", {0, 0, 1024, 768}, openbox, {320, 195}, PanelPlace::Beside, {340, 195}, {}, {320, 195}},
       // Near the right edge: moved left as far as needed.
-      {"1024x768, right edge", {0, 0, 1024, 768}, openbox, {641, 100}, PanelPlace::Beside, {340, 195}, {},
+      {"1024x768, right edge",
+       {0, 0, 1024, 768},
+       openbox,
+       {641, 100},
+       PanelPlace::Beside,
+       {340, 195},
+       {},
        {1024 - 687, 100}},
       {"800x600", {0, 0, 800, 600}, openbox, {208, 111}, PanelPlace::Beside, {340, 195}, {}, {800 - 687, 111}},
       // 640x480: the plot narrowed to the room (640 - 2 - 329 - 16).
       {"640x480", {0, 0, 640, 480}, openbox, {0, 0}, PanelPlace::Beside, {293, 195}, {}, {}},
       // Scale 2 on 1280x800: 640 x 400, the frame of half the device pixels.
-      {"1280x800 at scale 2", {0, 0, 640, 400}, QMargins(0, 11, 0, 0), {130, 19}, PanelPlace::Beside, {295, 195},
-       {640, 351}, {0, 19}},
+      {"1280x800 at scale 2",
+       {0, 0, 640, 400},
+       QMargins(0, 11, 0, 0),
+       {130, 19},
+       PanelPlace::Beside,
+       {295, 195},
+       {640, 351},
+       {0, 19}},
       // Too narrow for a plot beside, tall enough below.
       {"500x900", {0, 0, 500, 900}, openbox, {0, 0}, PanelPlace::Below, {340, 230}, {379, 725}, {}},
       // Room beside for the answer lines only.
       {"590x400", {0, 0, 590, 400}, openbox, {0, 0}, PanelPlace::Beside, {}, {569, 351}, {}},
       // Room for nothing: the specified window, title bar at the top.
       {"400x380", {0, 0, 400, 380}, openbox, {5, 5}, PanelPlace::None, {}, {379, 351}, {5, 5}},
-      {"360x300 (too small for the window)", {0, 0, 360, 300}, openbox, {0, 50}, PanelPlace::None, {}, {379, 351},
+      {"360x300 (too small for the window)",
+       {0, 0, 360, 300},
+       openbox,
+       {0, 50},
+       PanelPlace::None,
+       {},
+       {379, 351},
        {360 - 381, 0}},
   };
   for (const Case& c : cases) {
