@@ -465,7 +465,11 @@ start_compositor() {
 wayland_run() {  # NAME
   start_compositor "$1" || return 0
   scene="1280x800"
-  env QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" WAYLAND_DEBUG=client "$program" >"$work/app.log" 2>&1 &
+  # In a sanitizer build, no leak check at exit: Qt's Wayland plugin leaves
+  # its protocol objects and keymap to the end of the process, partly from a
+  # plugin unloaded before the check could name it.
+  env QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" WAYLAND_DEBUG=client \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$program" >"$work/app.log" 2>&1 &
   app_pid=$!
   wait_until "the window focused" 30 sh -c "grep -q 'wl_keyboard@[0-9]*\.enter(' '$work/app.log'"
   wait_until "the window drawn" 30 window_shown
