@@ -16,17 +16,33 @@ QString formatTail(double value, double logValue) {
 
 QString shortest(const QLocale& locale, double v) { return locale.toString(v, 'g', QLocale::FloatingPointShortest); }
 
-// "F(5, 10)": the distribution, its degrees of freedom to their shortest digits.
+// "F(5, 10)": the distribution, whole degrees of freedom in full and others
+// to their shortest digits; "F(2,5; 3)" where the locale's decimal separator
+// is a comma, so that the list does not read as three numbers.
 QString distributionName(const QLocale& locale, double df1, double df2) {
-  return QStringLiteral("F(%1, %2)").arg(shortest(locale, df1), shortest(locale, df2));
+  auto df = [&](double v) { return v == std::floor(v) && v < 1e15 ? locale.toString(v, 'f', 0) : shortest(locale, v); };
+  const QString separator = locale.decimalPoint() == QLatin1String(",") ? QStringLiteral("; ") : QStringLiteral(", ");
+  return QStringLiteral("F(%1%2%3)").arg(df(df1), separator, df(df2));
 }
 
 // F to two decimals, or in scientific form from 1e6 on, where two decimals
-// would be too long; a critical value also below 0.01, where two decimals
-// would say nothing of a lower quantile.
+// would be too long, and below 0.001; a critical value also below 0.01,
+// where two decimals would say nothing of a lower quantile. Where F or its
+// distance from 1 is below 0.1, two decimals would show fewer than three
+// significant digits of it: F gets three significant digits of that
+// distance (at most 12 decimals, where a double's F - 1 is mostly rounding),
+// zeros past the second decimal dropped.
 QString reportedF(const QLocale& locale, double F, bool scientificBelowHundredth = false) {
-  const bool scientific = F >= 1e6 || (scientificBelowHundredth && F < 0.01);
-  return scientific ? locale.toString(F, 'e', 2) : locale.toString(F, 'f', 2);
+  const bool scientific = F >= 1e6 || F < (scientificBelowHundredth ? 0.01 : 0.001);
+  if (scientific) return locale.toString(F, 'e', 2);
+  const double distance = std::min(F, std::fabs(F - 1.0));
+  int decimals = 2;
+  if (distance > 0.0 && distance < 0.1) decimals = std::min(12, 2 - static_cast<int>(std::floor(std::log10(distance))));
+  QString text = locale.toString(F, 'f', decimals);
+  const qsizetype point = text.indexOf(locale.decimalPoint());
+  while (point >= 0 && text.size() > point + locale.decimalPoint().size() + 2 && text.endsWith(locale.zeroDigit()))
+    text.chop(locale.zeroDigit().size());
+  return text;
 }
 
 // A probability without its leading zero, as reports write it: ".05".
@@ -84,6 +100,8 @@ PressResult pressP(const QString& df1Text, const QString& df2Text, const QString
   const PressTails tails = tailsForPress(df1, df2, F);
   PressResult r;
   r.text = formatResult(tails.lower);
+  const QLocale locale = ungroupedLocale();
+  r.heading = QStringLiteral("%1, F = %2").arg(distributionName(locale, df1, df2), shortest(locale, F));
   r.detail = QStringLiteral("P(X > F) = %1\nP(X <= F) = %2")
                  .arg(formatTail(tails.upper, tails.logUpper), formatSignificant(tails.lower));
   const morvith::FTestEffectSize effect(df1, df2, F);
@@ -100,9 +118,12 @@ PressResult pressP(const QString& df1Text, const QString& df2Text, const QString
     r.effect = effectWithoutInterval(r.partialEtaSquared);
     r.effectDetail = effectDetailWithoutInterval(r.partialEtaSquared, r.cohensF, QString::fromStdString(e.toString()));
   }
+  // The panel shows the effect size's line as a report writes it; the
+  // tooltip and Copy carry its values to ten significant digits.
+  r.shown = r.detail + QLatin1Char('\n') + r.effect;
   r.detail += QLatin1Char('\n') + r.effectDetail;
   r.report = formatReport(df1, df2, F, tails.upper) + QStringLiteral(", ") + r.effect;
-  r.copied = r.detail + QLatin1Char('\n') + r.report;
+  r.copied = r.heading + QLatin1Char('\n') + r.detail + QLatin1Char('\n') + r.report;
   r.df1 = df1;
   r.df2 = df2;
   r.F = F;
@@ -127,8 +148,10 @@ PressResult pressF(const QString& df1Text, const QString& df2Text, const QString
   const double upper = found.method == Method::DirectQuadrature ? 1.0 - p : typedComplement;
   PressResult r;
   r.text = formatResult(found.value);
-  r.detail = QStringLiteral("F = %1\nP(X > F) = %2").arg(formatSignificant(found.value), formatScientific(upper));
   const QLocale locale = ungroupedLocale();
+  r.heading = QStringLiteral("%1, p = %2").arg(distributionName(locale, df1, df2), shortest(locale, p));
+  r.detail = QStringLiteral("F = %1\nP(X > F) = %2").arg(formatSignificant(found.value), formatScientific(upper));
+  r.shown = r.detail;
   const bool lowerTail = p < 0.5;
   r.report = formatCriticalValue(df1, df2, found.value, lowerTail ? p : upper, lowerTail);
   r.copied = QStringLiteral("%1: F = %2 for P(X <= F) = %3, P(X > F) = %4\n")
@@ -177,8 +200,8 @@ QString formatEffectSizeDetail(double partialEtaSquared, double cohensF, const m
 
 QString formatCriticalValue(double df1, double df2, double F, double alpha, bool lowerTail) {
   const QLocale locale = ungroupedLocale();
-  return QStringLiteral("F crit(%1, %2) = %3 at \u03b1 = %4%5")
-      .arg(shortest(locale, df1), shortest(locale, df2), reportedF(locale, F, true),
+  return QStringLiteral("%1 = %2 at \u03b1 = %3%4")
+      .arg(distributionName(locale, df1, df2).replace(0, 1, QStringLiteral("F crit")), reportedF(locale, F, true),
            withoutLeadingZero(locale, shortest(locale, alpha)), lowerTail ? QStringLiteral(", lower tail") : QString());
 }
 

@@ -14,9 +14,13 @@ namespace Varnholt {
 // What a press writes and what the result panel shows.
 struct PressResult {
   QString text;    // five decimals, for the output field
-  QString detail;  // the full answer, one line per value
+  QString detail;  // the full answer, one line per value (the output field's tooltip)
+  QString shown;   // the panel's answer lines: the tails, and after F -> p the effect line
   QString report;  // the line for a report: "F(5, 10) = 3.50, p = .043", "F crit(5, 10) = 3.33 at α = .05"
   QString copied;  // what Copy puts on the clipboard
+  // The distribution and the input, heading the panel's answer and what Copy
+  // takes after F -> p: "F(5, 10), F = 3.5", "F(5, 10), p = 0.95".
+  QString heading;
   double df1 = 0.0, df2 = 0.0;
   double F = 0.0;         // the typed F, or the F found
   double upper = 0.0;     // P(X > F) as a double (0 where it underflows)
@@ -38,7 +42,8 @@ struct PressResult {
 // "P(X <= F) = ..." (ten significant digits), in the default locale, then the
 // effect size's lines (formatEffectSizeDetail). The report line is
 // formatReport's followed by formatEffectSize's: "F(5, 10) = 3.50, p = .043,
-// ηp² = .64, 90% CI [.02, .69]". Copy takes the detail and the report line.
+// ηp² = .64, 90% CI [.02, .69]". Copy takes the heading, the detail and the
+// report line.
 PressResult pressP(const QString& df1, const QString& df2, const QString& F);
 QString computeP(const QString& df1, const QString& df2, const QString& F);
 
@@ -58,8 +63,15 @@ PressResult pressF(const QString& df1, const QString& df2, const QString& p);
 QString computeF(const QString& df1, const QString& df2, const QString& p);
 
 // The line an F test is reported with: "F(5, 10) = 3.50, p = .043", with F to
-// two decimals (in scientific form from 1e6 on, "1.00e+200") and p to three without its leading zero ("p < .001" below
-// .001, "p > .999" where p rounds to 1.000), in the default locale's decimal separator.
+// two decimals (in scientific form from 1e6 on, "1.00e+200"), but where F or
+// its distance from 1 is below 0.1, so that two decimals would show fewer
+// than three significant digits of it, to three significant digits of that
+// distance with zeros past the second decimal dropped
+// ("F(1000000, 1000000) = 1.001, p = .309", "0.0123"); p to three decimals
+// without its leading zero ("p < .001" below .001, "p > .999" where p rounds
+// to 1.000); in the default locale's decimal separator. Whole degrees of
+// freedom are written in full, and where the locale writes decimals with a
+// comma they are separated by a semicolon: "F(2,5; 3) = 0,20, p = ,900".
 QString formatReport(double df1, double df2, double F, double upper);
 
 // An F test's effect size as a report gives it: "ηp² = .64, 90% CI [.02, .69]",
@@ -77,8 +89,8 @@ QString formatEffectSizeDetail(double partialEtaSquared, double cohensF, const m
 
 // The line a critical value is reported with: for an upper tail alpha
 // "F crit(5, 10) = 3.33 at α = .05", for a lower one
-// "F crit(5, 10) = 0.21 at α = .05, lower tail"; F as in formatReport but in
-// scientific form below 0.01 too ("1.02e-03"), alpha to its shortest digits
+// "F crit(5, 10) = 0.21 at α = .05, lower tail"; F and the degrees of freedom
+// as in formatReport but F in scientific form below 0.01 ("1.02e-03"), alpha to its shortest digits
 // without the leading zero.
 QString formatCriticalValue(double df1, double df2, double F, double alpha, bool lowerTail);
 

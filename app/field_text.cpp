@@ -27,10 +27,36 @@ FormatException::FormatException(const QString& field, const QString& text, Reas
 
 namespace {
 
-// The sentence that tells a user who typed the other decimal separator which
-// one this locale writes, or "" where swapping the separator would not make
-// the text a number either.
+// The text without its digit grouping where it is a number written with
+// grouped digits ("1,000", "12,345,678.5"): a first group of one to three
+// digits, then groups of exactly three after one and the same separator,
+// the locale's group separator or the other of point and comma; else "".
+QString ungrouped(const QLocale& locale, const QString& text) {
+  const QString point = locale.decimalPoint();
+  const QString other = point == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
+  for (const QString& group : {locale.groupSeparator(), other}) {
+    if (group.isEmpty() || group == point) continue;
+    const QRegularExpression grouped(
+        QStringLiteral("^\\s*[+-]?[1-9][0-9]{0,2}(?:%1[0-9]{3})+(?:%2[0-9]*)?(?:[eE][+-]?[0-9]+)?\\s*$")
+            .arg(QRegularExpression::escape(group), QRegularExpression::escape(point)));
+    if (!grouped.match(text).hasMatch()) continue;
+    QString plain = text.trimmed();
+    plain.remove(group);
+    return plain;
+  }
+  return {};
+}
+
+// The sentence that tells a user who typed a number the field does not take
+// how to write it: with the digits ungrouped ("This field takes no digit
+// separators: write 1000."), or with the decimal separator this locale
+// writes; or "" where neither would make the text a number.
 QString separatorHint(const QLocale& locale, const QString& text) {
+  if (const QString plain = ungrouped(locale, text); !plain.isEmpty()) {
+    bool ok = false;
+    locale.toDouble(plain, &ok);
+    if (ok) return QStringLiteral("This field takes no digit separators: write %1.").arg(plain);
+  }
   const QString point = locale.decimalPoint();
   const QString other = point == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
   if (!text.contains(other) || text.contains(point)) return {};

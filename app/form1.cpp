@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,8 +15,8 @@
 #include <exception>
 
 #include "app/actions.h"
-#include "app/panel_placement.h"
 #include "app/result_panel.h"
+#include "app/window_layout.h"
 
 namespace Varnholt {
 
@@ -114,8 +115,8 @@ void Form1::InitializeComponent() {
   connect(buttonF, &QPushButton::clicked, this, &Form1::buttonF_Click);
   connect(buttonClose, &QPushButton::clicked, this, &Form1::buttonClose_Click);
 
-  const QSize client = scaledToCell(QRect(QPoint(0, 0), kDesignClientSize), cell).size();
-  resize(client);
+  specifiedClient = scaledToCell(QRect(QPoint(0, 0), kDesignClientSize), cell).size();
+  resize(specifiedClient);
 
   // Children join the window in reverse order; the focus order is set apart.
   for (auto it = std::rbegin(controls); it != std::rend(controls); ++it) it->widget->setParent(this);
@@ -135,7 +136,9 @@ void Form1::InitializeComponent() {
   setWindowTitle(QStringLiteral("F distribution"));
   setContentsMargins(4, 4, 4, 4);
 
-  panel = new ResultPanel(this);  // a window of its own, after the controls and outside their focus order
+  panel = new ResultPanel(this);  // hidden until a press; its Copy and answer lines come after "close"
+  setTabOrder(buttonClose, panel->copyButton());
+  setTabOrder(panel->copyButton(), panel->answerLines());
 
   setUpdatesEnabled(true);
   textBoxDF1->setFocus();
@@ -144,7 +147,7 @@ void Form1::InitializeComponent() {
 void Form1::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Escape:  // does not close the window; hides the panel
-      panel->withdraw();
+      hidePanel();
       event->accept();
       return;
     case Qt::Key_Return:
@@ -155,35 +158,6 @@ void Form1::keyPressEvent(QKeyEvent* event) {
     default:
       QDialog::keyPressEvent(event);
   }
-}
-
-void Form1::moveEvent(QMoveEvent* event) {
-  QDialog::moveEvent(event);
-  if (panel->isVisible()) showPanel();
-}
-
-void Form1::changeEvent(QEvent* event) {
-  QDialog::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange) return;
-  if (isMinimized()) {
-    panelBeforeMinimise = panelBeforeMinimise || panel->isVisible();
-    panel->withdraw();
-  } else if (panelBeforeMinimise && isVisible()) {
-    panelBeforeMinimise = false;
-    showPanel();
-  } else if (panel->isVisible()) {
-    showPanel();  // maximised or back: the panel follows
-  }
-}
-
-void Form1::hideEvent(QHideEvent* event) {
-  // Closing the window hides the panel too; a minimise (a spontaneous hide
-  // from the window system) is changeEvent's.
-  if (!event->spontaneous()) {
-    panelBeforeMinimise = false;
-    panel->withdraw();
-  }
-  QDialog::hideEvent(event);
 }
 
 void Form1::showEvent(QShowEvent* event) {
@@ -203,28 +177,45 @@ bool Form1::event(QEvent* event) {
   return QDialog::event(event);
 }
 
+bool Form1::canPlaceItself() const { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
 void Form1::keepFrameOnScreen() {
-  if (!screen() || isMaximized() || isMinimized()) return;
-  const QRect area = screen()->availableGeometry();
+  if (!screen() || isMaximized() || isMinimized() || !canPlaceItself()) return;
   const QRect frame = frameGeometry();
-  if (area.contains(frame) || frame.width() > area.width() || frame.height() > area.height()) return;
-  move(std::clamp(frame.left(), area.left(), area.right() + 1 - frame.width()),
-       std::clamp(frame.top(), area.top(), area.bottom() + 1 - frame.height()));
+  const QPoint kept = keptOnScreen(frame, screen()->availableGeometry());
+  if (kept != frame.topLeft()) move(kept);
 }
 
 void Form1::showPanel() {
-  PanelSpace space;
-  space.frame = frameGeometry();
+  WindowSpace space;
+  const QRect frame = frameGeometry();
   const QRect client = geometry();
-  space.titleBar = QRect(space.frame.left(), space.frame.top(), space.frame.width(), client.top() - space.frame.top());
+  space.frame = QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                         frame.bottom() - client.bottom());
+  space.frameTopLeft = frame.topLeft();
+  space.available = screen() ? screen()->availableGeometry() : QRect(frame.topLeft(), QSize(1 << 20, 1 << 20));
+  space.client = specifiedClient;
   for (QWidget* control : std::initializer_list<QWidget*>{label1, label2, label3, label4, textBoxDF1, textBoxDF2,
                                                           textBoxF, textBoxP, buttonP, buttonF, buttonClose})
-    space.controls |= QRect(mapToGlobal(control->geometry().topLeft()), control->size());
-  space.available = screen() ? screen()->availableGeometry() : QRect(space.frame.topLeft(), QSize(1 << 20, 1 << 20));
-  space.natural = panel->naturalSize();
-  space.smallest = panel->smallestSize();
+    space.controls |= control->geometry();
+  space.panelBare = panel->bareSize();
+  space.plotExtra = panel->plotExtra();
   space.gap = kPanelGap;
-  panel->present(placePanel(space));
+  const WindowLayout layout = layOutWindow(space);
+  if (layout.place == PanelPlace::None) {
+    panel->hide();
+  } else {
+    panel->arrange(layout);
+    panel->show();
+  }
+  if (isMaximized() || isFullScreen()) return;  // the window system keeps its size
+  resize(layout.client);
+  if (canPlaceItself() && layout.frameTopLeft != frame.topLeft()) move(layout.frameTopLeft);
+}
+
+void Form1::hidePanel() {
+  panel->hide();
+  if (!isMaximized() && !isFullScreen()) resize(specifiedClient);
 }
 
 void Form1::buttonP_Click() { press(pressP, textBoxF, textBoxP); }
@@ -255,7 +246,7 @@ void Form1::forgetAnswers() {
   textBoxP->setToolTip(
       QStringLiteral("The probability p (between 0 and 1); \"p -> F\" gives the F with P(X <= F) = p"));
   QToolTip::hideText();
-  if (panel) panel->withdraw();
+  if (panel && panel->isVisible()) panel->markStale();
 }
 
 void Form1::showError(const QString& text) {

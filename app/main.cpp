@@ -14,6 +14,6 @@ int main(int argc, char* argv[]) {
                                                QIcon(QStringLiteral(":/icons/org.varnholt.FDistribution.png"))));
   const auto form = std::make_unique<Varnholt::Form1>();
   form->show();
-  QApplication::exec();  // ends when the window closes (the panel is a tool window)
+  QApplication::exec();  // ends when the window closes
   return 0;
 }

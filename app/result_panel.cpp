@@ -6,7 +6,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
-#include <QEvent>
+#include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineSeries>
@@ -15,11 +16,12 @@
 #include <QPen>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/actions.h"
 #include "app/density_plot.h"
 #include "app/field_text.h"
-#include "app/native_window.h"
+#include "app/window_layout.h"
 
 namespace Varnholt {
 
@@ -67,35 +69,33 @@ QCategoryAxis* axisOf(const QList<AxisTick>& ticks, double lo, double hi, const 
 
 }  // namespace
 
-ResultPanel::ResultPanel(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
+ResultPanel::ResultPanel(QWidget* window) : QWidget(window) {
   setObjectName(QStringLiteral("resultPanel"));
-  setAttribute(Qt::WA_ShowWithoutActivating);
-  setFocusPolicy(Qt::NoFocus);
   setAutoFillBackground(true);
 
   answer = new QLabel(this);
   answer->setObjectName(QStringLiteral("answerLines"));
   answer->setTextFormat(Qt::PlainText);
-  answer->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  answer->setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab after Copy; the arrow keys then select, Ctrl+C copies.
+  answer->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  answer->setFocusPolicy(Qt::StrongFocus);
   answer->setContextMenuPolicy(Qt::CustomContextMenu);
+  answer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   plot = new QChartView(this);
   plot->setObjectName(QStringLiteral("densityPlot"));
   plot->setRenderHint(QPainter::Antialiasing);
   plot->setFocusPolicy(Qt::NoFocus);
-  plot->setMinimumSize(kSmallestPlot);
-  plot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   note = new QLabel(this);
   note->setObjectName(QStringLiteral("plotNote"));
   note->setWordWrap(true);
   note->setTextFormat(Qt::PlainText);
+  note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   // Room for two lines whether a note shows or not, so the plot keeps its size.
   note->setFixedHeight(2 * note->fontMetrics().lineSpacing() + 2);
   copy = new QPushButton(QStringLiteral("Copy"), this);
   copy->setObjectName(QStringLiteral("copyButton"));
-  copy->setFocusPolicy(Qt::NoFocus);
   copy->setAutoDefault(false);
+  copy->setFocusPolicy(Qt::StrongFocus);
 
   menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("answerMenu"));
@@ -109,24 +109,118 @@ ResultPanel::ResultPanel(QWidget* owner)
           [this](const QPoint& at) { menu->exec(answer->mapToGlobal(at)); });
 
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(8, 8, 8, 8);
+  layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+  layout->setSpacing(kSpacing);
   layout->addWidget(answer);
-  layout->addWidget(plot, 1);
+  layout->addWidget(plot, 0, Qt::AlignLeft);
   layout->addWidget(note);
+  layout->addStretch(1);
   layout->addWidget(copy, 0, Qt::AlignRight);
   connect(copy, &QPushButton::clicked, this, &ResultPanel::copyAnswer);
+  hide();
 }
 
 void ResultPanel::setAnswer(const PressResult& result) {
-  const DensityPlot drawn = densityPlot(result.df1, result.df2, result.F, result.upper);  // first: it may throw
-  answer->setText(result.detail);
+  DensityPlot fresh = densityPlot(result.df1, result.df2, result.F, result.upper);  // first: it may throw
+  drawn = std::move(fresh);
+  answer->setText(result.heading + QLatin1Char('\n') + result.shown);
   copied = result.copied;
+  const QString arrow = !drawn.beyondRange ? QString()
+                        : drawn.beyondLeft ? QStringLiteral(" \u2190")
+                                           : QStringLiteral(" \u2192");
+  markerName = QStringLiteral("F = %1%2").arg(plain(result.F), arrow);
+  if (drawn.beyondRange) {
+    plotNote = QStringLiteral("F = %1 lies beyond the drawn range.").arg(plain(result.F));
+  } else if (drawn.areaTooSmall) {
+    plotNote = QStringLiteral("The area %1 is too small to see.").arg(kUpperName);
+  } else if (drawn.lowerTooSmall) {
+    plotNote = QStringLiteral("The area %1 is too small to see.").arg(kLowerName);
+  } else {
+    plotNote.clear();
+  }
+  stale = false;
+  answer->setEnabled(true);
+  copy->setEnabled(true);
+  plot->setGraphicsEffect(nullptr);
+  buildChart();
+  showNote();
+}
+
+void ResultPanel::markStale() {
+  if (stale) return;
+  stale = true;
+  answer->setEnabled(false);  // greyed out
+  copy->setEnabled(false);    // a stale answer is not copied as if it were current
+  auto* faded = new QGraphicsOpacityEffect(plot);
+  faded->setOpacity(0.3);
+  plot->setGraphicsEffect(faded);
+  showNote();
+}
+
+void ResultPanel::showNote() {
+  note->setText(stale                     ? QStringLiteral("The fields have changed; press again for their answer.")
+                : plot->isVisibleTo(this) ? plotNote
+                                          : QString());
+}
+
+QSize ResultPanel::bareSize() const {
+  const QSize lines = answer->sizeHint();
+  const QSize button = copy->sizeHint();
+  // The note wraps within the panel's width: the wider of the answer lines
+  // and a share of the note's longest text.
+  const int width = std::max({lines.width(), button.width(), note->fontMetrics().averageCharWidth() * 28});
+  return {width + 2 * kMargin, 2 * kMargin + lines.height() + kSpacing + note->height() + kSpacing + button.height()};
+}
+
+QSize ResultPanel::plotExtra() const { return {2 * kMargin, kSpacing}; }
+
+void ResultPanel::arrange(const WindowLayout& layout) {
+  setGeometry(layout.panel);
+  const bool withPlot = !layout.plot.isEmpty();
+  plot->setVisible(withPlot);
+  if (withPlot) {
+    plot->setFixedSize(layout.plot);
+    buildChart();
+  }
+  showNote();
+}
+
+void ResultPanel::buildChart() {
+  if (drawn.xTicks.isEmpty() && drawn.yTicks.isEmpty()) return;  // no answer yet
+  // As many x ticks as the plot area's width leaves each label room for,
+  // with a space of two average characters between neighbours.
+  const int plotWidth = plot->maximumWidth() < QWIDGETSIZE_MAX ? plot->maximumWidth() : 340;
   auto* chart = new QChart;
   chart->legend()->setAlignment(Qt::AlignBottom);
   chart->setMargins(QMargins(2, 2, 2, 2));
-  QCategoryAxis* xAxis = axisOf(drawn.xTicks, drawn.xMin, drawn.xMax, drawn.xTitle);
-  QCategoryAxis* yAxis = axisOf(drawn.yTicks, 0.0, drawn.yMax, drawn.yTitle);
-  chart->addAxis(xAxis, Qt::AlignBottom);
+  QCategoryAxis* xAxis = axisOf({}, drawn.xMin, drawn.xMax, drawn.xTitle);
+  chart->addAxis(xAxis, Qt::AlignBottom);  // the chart's theme gives the labels their font
+  const QFontMetrics labels(xAxis->labelsFont());
+  const double areaWidth = plotWidth - 70;  // less the y axis with its labels and title, and the margins
+  QList<AxisTick> xTicks = drawn.xTicks;
+  for (int most = 6; most >= 2; --most) {
+    xTicks = drawn.logScale ? logTicks(drawn.xMin, drawn.xMax, most) : roundTicks(drawn.xMin, drawn.xMax, most);
+    if (xTicks.size() < 2) break;
+    int widest = 0;
+    for (const AxisTick& t : xTicks) widest = std::max(widest, labels.horizontalAdvance(t.label));
+    const double spacing = areaWidth * (xTicks[1].at - xTicks[0].at) / (drawn.xMax - drawn.xMin);
+    if (widest + 2 * labels.averageCharWidth() <= spacing) break;
+  }
+  for (const AxisTick& tick : xTicks) xAxis->append(tick.label, tick.at);
+  xAxis->setRange(drawn.xMin, drawn.xMax);
+  // As many y ticks as the plot area's height leaves each label room for,
+  // with a label's height between neighbours: Qt Charts elides a category
+  // label that has less.
+  const int plotHeight = plot->maximumHeight() < QWIDGETSIZE_MAX ? plot->maximumHeight() : 230;
+  const double areaHeight = plotHeight - 4 * labels.height() - 20;  // less the x labels, title, legend, margins
+  QList<AxisTick> yTicks = drawn.yTicks;
+  for (int most = 5; most >= 2 && yTicks.size() >= 2; --most) {
+    yTicks = roundTicks(0.0, drawn.yMax, most);
+    if (yTicks.size() < 2) break;
+    const double spacing = areaHeight * (yTicks[1].at - yTicks[0].at) / drawn.yMax;
+    if (2 * labels.height() <= spacing) break;
+  }
+  QCategoryAxis* yAxis = axisOf(yTicks, 0.0, drawn.yMax, drawn.yTitle);
   chart->addAxis(yAxis, Qt::AlignLeft);
   auto add = [&](QAbstractSeries* series) {
     chart->addSeries(series);
@@ -147,10 +241,11 @@ void ResultPanel::setAnswer(const PressResult& result) {
   marker->setObjectName(QStringLiteral("marker"));
   marker->append(drawn.markerX, 0.0);
   marker->append(drawn.markerX, drawn.yMax);
-  const QString arrow = !drawn.beyondRange ? QString()
-                        : drawn.beyondLeft ? QStringLiteral(" \u2190")
-                                           : QStringLiteral(" \u2192");
-  marker->setName(QStringLiteral("F = %1%2").arg(plain(result.F), arrow));
+  // The legend keeps one row: where the marker's value would not fit in it,
+  // the marker is named "F" alone (the heading gives its value).
+  const QFontMetrics legend(chart->legend()->font());
+  const int legendWidth = legend.horizontalAdvance(kLowerName + kUpperName + markerName) + 3 * 40;
+  marker->setName(legendWidth <= plotWidth ? markerName : QStringLiteral("F"));
   QPen pen(kMarker);
   pen.setWidth(2);
   if (drawn.beyondRange) pen.setStyle(Qt::DashLine);
@@ -159,42 +254,6 @@ void ResultPanel::setAnswer(const PressResult& result) {
   QChart* old = plot->chart();
   plot->setChart(chart);
   delete old;
-
-  QString text;
-  if (drawn.beyondRange) {
-    text = QStringLiteral("F = %1 lies beyond the drawn range.").arg(plain(result.F));
-  } else if (drawn.areaTooSmall) {
-    text = QStringLiteral("The area %1 is too small to see.").arg(kUpperName);
-  } else if (drawn.lowerTooSmall) {
-    text = QStringLiteral("The area %1 is too small to see.").arg(kLowerName);
-  }
-  note->setText(text);
-}
-
-QSize ResultPanel::smallestSize() const { return minimumSizeHint().expandedTo(minimumSize()); }
-
-QSize ResultPanel::naturalSize() const { return smallestSize() + (kNaturalPlot - kSmallestPlot); }
-
-void ResultPanel::present(const QRect& geometry) {
-  if (!isVisible()) {
-    // A fresh native window in the normal state, with no task-list entry.
-    setWindowState(Qt::WindowNoState);
-    winId();
-    setSkipTaskbarState(this);
-  }
-  setGeometry(geometry);
-  show();
-}
-
-void ResultPanel::withdraw() {
-  hide();
-  if (testAttribute(Qt::WA_WState_Created)) destroy();
-}
-
-bool ResultPanel::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate && parentWidget() && parentWidget()->isVisible())
-    parentWidget()->activateWindow();
-  return QWidget::event(event);
 }
 
 void ResultPanel::copyAnswer() { QGuiApplication::clipboard()->setText(copied); }

@@ -1,14 +1,15 @@
-// The panel beside the window that keeps the last answer in view: its lines as
-// selectable text (with a Copy and Select all menu), the density with the tail
-// areas shaded and F marked, and a Copy button. It is a frameless tool window
-// that never takes the focus, so the window's keys and tab order are
-// untouched, and that no task list shows.
+// The part of the calculator's window that keeps the last answer in view:
+// its lines headed by the distribution and the input (selectable, with a Copy
+// and Select all menu), the density with the tail areas shaded and F marked,
+// a note, and a Copy button. The window places and sizes it (window_layout.h);
+// after an edit of the fields it is greyed out and says that they changed.
 #pragma once
 
 #include <QSize>
 #include <QWidget>
 
-class QAction;
+#include "app/density_plot.h"
+
 class QChartView;
 class QLabel;
 class QMenu;
@@ -17,41 +18,40 @@ class QPushButton;
 namespace Varnholt {
 
 struct PressResult;
+struct WindowLayout;
 
 class ResultPanel : public QWidget {
   Q_OBJECT
 
  public:
-  explicit ResultPanel(QWidget* owner);
+  explicit ResultPanel(QWidget* window);
 
-  // Fills the panel with an answer; showing and placing it is the owner's.
+  // Fills the panel with a fresh answer; placing and showing it is the window's.
   void setAnswer(const PressResult& result);
+  // Greys the answer out and says that the fields have changed since it.
+  void markStale();
+  bool isStale() const { return stale; }
 
-  // Shows the panel at `geometry` (a screen rectangle). A panel that is not
-  // on the screen is shown from a fresh native window, so that nothing a
-  // window manager left on an earlier one (a minimised state) carries over.
-  void present(const QRect& geometry);
-  // Hides the panel and lets its native window go.
-  void withdraw();
-
-  // The panel with its plot at the natural size (340 x 230) and at the
-  // smallest readable one (260 x 180).
-  QSize naturalSize() const;
-  QSize smallestSize() const;
+  // The panel without a plot (answer lines, note and Copy, with margins),
+  // and what a plot adds around its own size.
+  QSize bareSize() const;
+  QSize plotExtra() const;
+  // Takes the rectangle and plot size of the layout; the x axis gets as many
+  // round ticks as its labels have room for, so that none is cut short.
+  void arrange(const WindowLayout& layout);
 
   QChartView* chartView() const { return plot; }
+  QPushButton* copyButton() const { return copy; }
+  QLabel* answerLines() const { return answer; }
 
-  static constexpr QSize kNaturalPlot{340, 230};
-  static constexpr QSize kSmallestPlot{260, 180};
-
- protected:
-  // Where the platform activates it all the same (some window managers, Qt's
-  // offscreen platform), the activation goes straight back to the owner.
-  bool event(QEvent* event) override;
+  static constexpr int kMargin = 8;
+  static constexpr int kSpacing = 6;
 
  private:
   void copyAnswer();
   void copySelectionOrAll();
+  void buildChart();
+  void showNote();
 
   QLabel* answer;
   QChartView* plot;
@@ -59,6 +59,10 @@ class ResultPanel : public QWidget {
   QPushButton* copy;
   QMenu* menu;
   QString copied;
+  QString markerName;
+  DensityPlot drawn;
+  QString plotNote;
+  bool stale = false;
 };
 
 }  // namespace Varnholt

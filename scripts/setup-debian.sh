@@ -7,8 +7,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
-  libxcb1-dev
   xvfb xauth xdotool xclip wmctrl openbox icewm imagemagick x11-utils
+  qt6-wayland weston mutter dbus-x11
   fonts-ipafont-gothic locales
   desktop-file-utils appstream dpkg-dev file lintian
 )

@@ -283,9 +283,23 @@ TEST_F(LocaleTest, ReportLine) {
       {"C", 2, 2, 123456.7, 1.6e-5, "F(2, 2) = 123456.70, p < .001"},
       {"C", 2, 2, 999999.99, 1.0e-6, "F(2, 2) = 999999.99, p < .001"},
       {"C", 2, 2, 1e6, 1.0e-6, "F(2, 2) = 1.00e+06, p < .001"},
-      {"de_DE", 5, 10, 3.5, 0.0434851, "F(5, 10) = 3,50, p = ,043"},
-      {"de_DE", 5, 10, 50, 9.4e-7, "F(5, 10) = 50,00, p < ,001"},
-      {"de_DE", 5, 10, 0.01, 0.99999, "F(5, 10) = 0,01, p > ,999"},
+      // Where two decimals would show fewer than three significant digits of
+      // F or of its distance from 1: three of that distance, zeros past the
+      // second decimal dropped. Whole degrees of freedom in full.
+      {"C", 1e6, 1e6, 1.001, 0.309, "F(1000000, 1000000) = 1.001, p = .309"},
+      {"C", 1e10, 1e10, 1.0000123456, 0.19, "F(10000000000, 10000000000) = 1.0000123, p = .190"},
+      {"C", 1e6, 1e6, 0.9987, 0.8, "F(1000000, 1000000) = 0.9987, p = .800"},
+      {"C", 2, 3, 0.0123456, 0.988, "F(2, 3) = 0.0123, p = .988"},
+      {"C", 2, 3, 0.00042, 0.9996, "F(2, 3) = 4.20e-04, p > .999"},
+      {"C", 5, 10, 1.05, 0.47, "F(5, 10) = 1.05, p = .470"},
+      {"C", 5, 10, 1.0567, 0.46, "F(5, 10) = 1.0567, p = .460"},
+      {"C", 5, 10, 1.2345, 0.36, "F(5, 10) = 1.23, p = .360"},
+      // A comma locale separates the degrees of freedom with a semicolon.
+      {"de_DE", 5, 10, 3.5, 0.0434851, "F(5; 10) = 3,50, p = ,043"},
+      {"de_DE", 5, 10, 50, 9.4e-7, "F(5; 10) = 50,00, p < ,001"},
+      {"de_DE", 5, 10, 0.01, 0.99999, "F(5; 10) = 0,01, p > ,999"},
+      {"de_DE", 2.5, 3, 0.2, 0.9, "F(2,5; 3) = 0,20, p = ,900"},
+      {"de_DE", 1e6, 1e6, 1.001, 0.309, "F(1000000; 1000000) = 1,001, p = ,309"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want);
@@ -318,7 +332,7 @@ TEST_F(LocaleTest, EffectSizeLineAndReport) {
       {"en_US", "5", "10", "3.5", "\u03b7p\u00b2 = .64, 90% CI [.02, .69]",
        "F(5, 10) = 3.50, p = .043, \u03b7p\u00b2 = .64, 90% CI [.02, .69]"},
       {"de_DE", "5", "10", "3,5", "\u03b7p\u00b2 = ,64, 90% CI [,02; ,69]",
-       "F(5, 10) = 3,50, p = ,043, \u03b7p\u00b2 = ,64, 90% CI [,02; ,69]"},
+       "F(5; 10) = 3,50, p = ,043, \u03b7p\u00b2 = ,64, 90% CI [,02; ,69]"},
       {"C", "3", "36", "2", "\u03b7p\u00b2 = .14, 90% CI [.00, .27]",
        "F(3, 36) = 2.00, p = .131, \u03b7p\u00b2 = .14, 90% CI [.00, .27]"},
       {"C", "12", "60", "2.5", "\u03b7p\u00b2 = .33, 90% CI [.05, .36]",
@@ -326,13 +340,13 @@ TEST_F(LocaleTest, EffectSizeLineAndReport) {
       {"en_US", "5", "10", "50", "\u03b7p\u00b2 = .96, 90% CI [.85, .97]",
        "F(5, 10) = 50.00, p < .001, \u03b7p\u00b2 = .96, 90% CI [.85, .97]"},
       {"de_DE", "5", "10", "50", "\u03b7p\u00b2 = ,96, 90% CI [,85; ,97]",
-       "F(5, 10) = 50,00, p < ,001, \u03b7p\u00b2 = ,96, 90% CI [,85; ,97]"},
+       "F(5; 10) = 50,00, p < ,001, \u03b7p\u00b2 = ,96, 90% CI [,85; ,97]"},
       {"C", "20", "4", "1.48324e6", "\u03b7p\u00b2 > .99, 90% CI [> .99, > .99]",
        "F(20, 4) = 1.48e+06, p < .001, \u03b7p\u00b2 > .99, 90% CI [> .99, > .99]"},
       {"de_DE", "20", "4", "1,48324e6", "\u03b7p\u00b2 > ,99, 90% CI [> ,99; > ,99]",
-       "F(20, 4) = 1,48E+06, p < ,001, \u03b7p\u00b2 > ,99, 90% CI [> ,99; > ,99]"},
+       "F(20; 4) = 1,48E+06, p < ,001, \u03b7p\u00b2 > ,99, 90% CI [> ,99; > ,99]"},
       {"C", "2", "1e10", "1e8", "\u03b7p\u00b2 = .02, 90% CI [> .00, > .00]",
-       "F(2, 1e+10) = 1.00e+08, p < .001, \u03b7p\u00b2 = .02, 90% CI [> .00, > .00]"},
+       "F(2, 10000000000) = 1.00e+08, p < .001, \u03b7p\u00b2 = .02, 90% CI [> .00, > .00]"},
       {"C", "2", "2", "inf", "\u03b7p\u00b2 > .99, 90% CI [> .99, > .99]",
        "F(2, 2) = inf, p < .001, \u03b7p\u00b2 > .99, 90% CI [> .99, > .99]"},
   };
@@ -343,6 +357,7 @@ TEST_F(LocaleTest, EffectSizeLineAndReport) {
     EXPECT_EQ(r.effect.toStdString(), c.effect);
     EXPECT_EQ(r.report.toStdString(), c.report);
     EXPECT_TRUE(r.detail.endsWith(r.effectDetail));
+    EXPECT_TRUE(r.shown.endsWith(QLatin1Char('\n') + r.effect));
     EXPECT_TRUE(r.copied.endsWith(r.effectDetail + QLatin1Char('\n') + r.report));
   }
   // After p -> F there is no effect size, and the answer is the quantile's alone.
@@ -409,26 +424,32 @@ TEST_F(LocaleTest, CopiedTexts) {
       // The effect size's values from mpmath (make_effect_size_reference.py):
       // for (5, 10) at F = 3.5 eta^2 = 0.636363636364, limits 0.0162394355166
       // and 0.691183675222, f = 1.32287565553; at (4, 40) and F = 0.001,
-      // p > .95, both limits 0.
+      // p > .95, both limits 0; for (1e6, 1e6) at F = 1.001 eta^2 =
+      // 0.500249875062, limits 0 and 0.00214459267568, f = 1.00049987506, and
+      // P(X > 1.001) = 0.308625549571.
       {"C", false, "5", "10", "3.5",
-       "P(X > F) = 4.3485e-02\nP(X <= F) = 0.9565149593\n\u03b7p\u00b2 = 0.6363636364\n"
+       "F(5, 10), F = 3.5\nP(X > F) = 4.3485e-02\nP(X <= F) = 0.9565149593\n\u03b7p\u00b2 = 0.6363636364\n"
        "90% CI for \u03b7p\u00b2 = [0.01623943552, 0.6911836752]\nCohen's f = 1.322875656\n"
        "F(5, 10) = 3.50, p = .043, \u03b7p\u00b2 = .64, 90% CI [.02, .69]"},
       {"C", false, "4", "40", "0.001",
-       "P(X > F) = 1.0000e+00\nP(X <= F) = 2.096922655e-06\n\u03b7p\u00b2 = 9.999000100e-05\n"
+       "F(4, 40), F = 0.001\nP(X > F) = 1.0000e+00\nP(X <= F) = 2.096922655e-06\n\u03b7p\u00b2 = 9.999000100e-05\n"
        "90% CI for \u03b7p\u00b2 = [0.000000000, 0.000000000]\nCohen's f = 0.0100000000\n"
-       "F(4, 40) = 0.00, p > .999, \u03b7p\u00b2 = .00, 90% CI [.00, .00]"},
+       "F(4, 40) = 0.001, p > .999, \u03b7p\u00b2 = .00, 90% CI [.00, .00]"},
+      {"C", false, "1e6", "1e6", "1.001",
+       "F(1000000, 1000000), F = 1.001\nP(X > F) = 3.0863e-01\nP(X <= F) = 0.6913744504\n"
+       "\u03b7p\u00b2 = 0.5002498751\n90% CI for \u03b7p\u00b2 = [0.000000000, 0.002144592676]\n"
+       "Cohen's f = 1.000499875\nF(1000000, 1000000) = 1.001, p = .309, \u03b7p\u00b2 = .50, 90% CI [.00, .00]"},
       {"en_US", true, "5", "10", "0.95",
        "F(5, 10): F = 3.325834530 for P(X <= F) = 0.95, P(X > F) = 5.0000E-02\nF crit(5, 10) = 3.33 at \u03b1 = .05"},
       {"de_DE", true, "5", "10", "0,95",
-       "F(5, 10): F = 3,325834530 for P(X <= F) = 0,95, P(X > F) = 5,0000E-02\nF crit(5, 10) = 3,33 at \u03b1 = ,05"},
+       "F(5; 10): F = 3,325834530 for P(X <= F) = 0,95, P(X > F) = 5,0000E-02\nF crit(5; 10) = 3,33 at \u03b1 = ,05"},
       {"de_DE", true, "2,5", "7,25", "0,05",
-       "F(2,5, 7,25): F = 0,08279475035 for P(X <= F) = 0,05, P(X > F) = 9,5000E-01\n"
-       "F crit(2,5, 7,25) = 0,08 at \u03b1 = ,05, lower tail"},
+       "F(2,5; 7,25): F = 0,08279475035 for P(X <= F) = 0,05, P(X > F) = 9,5000E-01\n"
+       "F crit(2,5; 7,25) = 0,0828 at \u03b1 = ,05, lower tail"},
       {"de_DE", false, "5", "10", "3,5",
-       "P(X > F) = 4,3485E-02\nP(X <= F) = 0,9565149593\n\u03b7p\u00b2 = 0,6363636364\n"
+       "F(5; 10), F = 3,5\nP(X > F) = 4,3485E-02\nP(X <= F) = 0,9565149593\n\u03b7p\u00b2 = 0,6363636364\n"
        "90% CI for \u03b7p\u00b2 = [0,01623943552; 0,6911836752]\nCohen's f = 1,322875656\n"
-       "F(5, 10) = 3,50, p = ,043, \u03b7p\u00b2 = ,64, 90% CI [,02; ,69]"},
+       "F(5; 10) = 3,50, p = ,043, \u03b7p\u00b2 = ,64, 90% CI [,02; ,69]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.locale) + " " + c.df1 + " " + c.df2 + " " + c.x);
@@ -456,9 +477,31 @@ TEST_F(LocaleTest, OtherDecimalSeparatorGetsAHint) {
       {"en_US", "3,5",
        "Input error: The F field does not hold a number: \"3,5\". This locale writes decimals with a point, as in "
        "3.5."},
+      // Digits in groups of three: the field takes no separators, whichever
+      // of point and comma groups them, never a decimal hint that reads
+      // "1,000" as 1.
+      {"en_US", "1,000",
+       "Input error: The F field does not hold a number: \"1,000\". This field takes no digit separators: write "
+       "1000."},
+      {"en_US", " 12,345,678.5 ",
+       "Input error: The F field does not hold a number: \" 12,345,678.5 \". This field takes no digit separators: "
+       "write 12345678.5."},
+      {"de_DE", "1.000,5",
+       "Input error: The F field does not hold a number: \"1.000,5\". This field takes no digit separators: write "
+       "1000,5."},
+      {"de_DE", "1.000",
+       "Input error: The F field does not hold a number: \"1.000\". This field takes no digit separators: write "
+       "1000."},
+      // Not groups of three: the decimal hint.
+      {"en_US", "0,250",
+       "Input error: The F field does not hold a number: \"0,250\". This locale writes decimals with a point, as in "
+       "0.250."},
+      {"en_US", "1,50",
+       "Input error: The F field does not hold a number: \"1,50\". This locale writes decimals with a point, as in "
+       "1.50."},
       // No hint where the other separator would not help either.
       {"de_DE", "3.5.1", "Input error: The F field does not hold a number: \"3.5.1\"."},
-      {"de_DE", "1.000,5", "Input error: The F field does not hold a number: \"1.000,5\"."},
+      {"en_US", "1,000,00", "Input error: The F field does not hold a number: \"1,000,00\"."},
       {"de_DE", "abc", "Input error: The F field does not hold a number: \"abc\"."},
       {"en_US", "1e400", "Input error: The F field holds a number too large for the calculator: \"1e400\"."},
   };
@@ -477,7 +520,8 @@ TEST_F(LocaleTest, CommaLocaleReadsAndWritesTheComma) {
   EXPECT_EQ(Varnholt::computeP("1,5e1", "2", "1").toStdString(), Varnholt::computeP("15", "2", "1").toStdString());
   EXPECT_EQ(errorOf([] { Varnholt::computeP("1,5", "2", "1"); }), "Error: df1 < 2.0...");
   EXPECT_EQ(errorOf([] { Varnholt::computeP("2", "2", "1.000,5"); }),
-            "Input error: The F field does not hold a number: \"1.000,5\".");
+            "Input error: The F field does not hold a number: \"1.000,5\". This field takes no digit separators: "
+            "write 1000,5.");
 }
 
 // The full answer behind each press, as its tooltip shows it.

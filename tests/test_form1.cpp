@@ -1,19 +1,27 @@
 // The window: layout at the measured cell, focus order, keys, both buttons with
 // good and bad input (the error box is read and closed from a timer), the
-// result panel with its plot, Copy and menu, the panel through minimise and
-// restore, and the close button ending the display as main runs it.
+// result panel inside the window with its plot, Copy and menu, greyed after
+// an edit, in the focus order, through minimise and restore, the grown window
+// on the screen with no plot text cut short, and the close button ending the
+// display as main runs it.
 #include <QApplication>
 #include <QAreaSeries>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QLabel>
+#include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolTip>
 #include <QtTest>
@@ -281,27 +289,30 @@ class TestForm1 : public QObject {
     QTest::addColumn<QString>("fCopied");
     QTest::newRow("English") << "en_US" << QStringList{"5", "10", "3.5", "0.95"}
                              << QString::fromUtf8(
-                                    "P(X > F) = 4.3485E-02\nP(X <= F) = 0.9565149593\n\u03b7p\u00b2 = 0.6363636364\n"
+                                    "F(5, 10), F = 3.5\nP(X > F) = 4.3485E-02\nP(X <= F) = 0.9565149593\n"
+                                    "\u03b7p\u00b2 = 0.6363636364\n"
                                     "90% CI for \u03b7p\u00b2 = [0.01623943552, 0.6911836752]\nCohen's f = 1.322875656")
                              << QString::fromUtf8("F(5, 10) = 3.50, p = .043, \u03b7p\u00b2 = .64, 90% CI [.02, .69]")
-                             << "F = 3.325834530\nP(X > F) = 5.0000E-02"
+                             << "F(5, 10), p = 0.95\nF = 3.325834530\nP(X > F) = 5.0000E-02"
                              << QString::fromUtf8(
                                     "F(5, 10): F = 3.325834530 for P(X <= F) = 0.95, P(X > F) = "
                                     "5.0000E-02\nF crit(5, 10) = 3.33 at \u03b1 = .05");
     QTest::newRow("German") << "de_DE" << QStringList{"5", "10", "3,5", "0,95"}
                             << QString::fromUtf8(
-                                   "P(X > F) = 4,3485E-02\nP(X <= F) = 0,9565149593\n\u03b7p\u00b2 = 0,6363636364\n"
+                                   "F(5; 10), F = 3,5\nP(X > F) = 4,3485E-02\nP(X <= F) = 0,9565149593\n"
+                                   "\u03b7p\u00b2 = 0,6363636364\n"
                                    "90% CI for \u03b7p\u00b2 = [0,01623943552; 0,6911836752]\nCohen's f = 1,322875656")
-                            << QString::fromUtf8("F(5, 10) = 3,50, p = ,043, \u03b7p\u00b2 = ,64, 90% CI [,02; ,69]")
-                            << "F = 3,325834530\nP(X > F) = 5,0000E-02"
+                            << QString::fromUtf8("F(5; 10) = 3,50, p = ,043, \u03b7p\u00b2 = ,64, 90% CI [,02; ,69]")
+                            << "F(5; 10), p = 0,95\nF = 3,325834530\nP(X > F) = 5,0000E-02"
                             << QString::fromUtf8(
-                                   "F(5, 10): F = 3,325834530 for P(X <= F) = 0,95, P(X > F) = "
-                                   "5,0000E-02\nF crit(5, 10) = 3,33 at \u03b1 = ,05");
+                                   "F(5; 10): F = 3,325834530 for P(X <= F) = 0,95, P(X > F) = "
+                                   "5,0000E-02\nF crit(5; 10) = 3,33 at \u03b1 = ,05");
   }
 
-  // After each press the panel shows the answer beside the window, the plot
-  // shades the upper tail from F on, and Copy puts the lines (and after
-  // "F -> p" the report line) on the clipboard.
+  // After each press the window widens to show the panel right of the
+  // controls, headed by the distribution and the input; the plot shades the
+  // upper tail from F on; Copy puts the lines and the report line on the
+  // clipboard; the focus stays where it was.
   void resultPanel() {
     QFETCH(QString, locale);
     QFETCH(QStringList, fields);
@@ -311,16 +322,23 @@ class TestForm1 : public QObject {
     QFETCH(QString, fCopied);
     QLocale::setDefault(QLocale(locale));
     QVERIFY(!panel()->isVisible());
-    form->move(0, 0);  // room on the right of the window for the panel
+    const QSize specified = form->size();
     const char* names[] = {"textBoxDF1", "textBoxDF2", "textBoxF", "textBoxP"};
     for (int i = 0; i < 4; ++i) type(names[i], fields[i]);
     QString box;
     clickAndReadBox("buttonP", box);
     QVERIFY(panel()->isVisible());
-    QVERIFY(panel()->isWindow());
-    QVERIFY(!panel()->frameGeometry().intersects(form->frameGeometry()));
-    QCOMPARE(panelText("answerLines"), pLines);
-    QCOMPARE(QApplication::activeWindow(), form.get());  // the panel took no focus
+    QVERIFY(!panel()->isWindow());
+    QCOMPARE(panel()->window(), form.get());
+    QVERIFY(form->width() > specified.width());
+    QVERIFY(panel()->x() > child<QPushButton>("buttonF")->geometry().right());
+    // The panel gives the effect size as the report line does; the output
+    // field's tooltip and Copy carry its values to ten digits.
+    const QString shown = pLines.section(QLatin1Char('\n'), 0, 2) + QLatin1Char('\n') +
+                          report.mid(report.indexOf(QString::fromUtf8("\u03b7p")));
+    QCOMPARE(panelText("answerLines"), shown);
+    QCOMPARE(child<QLineEdit>("textBoxP")->toolTip(), pLines.section(QLatin1Char('\n'), 1));
+    QCOMPARE(QApplication::activeWindow(), form.get());
     QCOMPARE(QApplication::focusWidget(), child<QPushButton>("buttonP"));
     QAreaSeries* upper = panelArea("upperArea");
     QVERIFY(upper);
@@ -328,19 +346,21 @@ class TestForm1 : public QObject {
     QCOMPARE(panelArea("lowerArea")->upperSeries()->points().last().x(), 3.5);
     copyFromPanel();
     QCOMPARE(QGuiApplication::clipboard()->text(), pLines + "\n" + report);
-    QCOMPARE(QApplication::activeWindow(), form.get());
 
     type("textBoxP", fields[3]);
-    QVERIFY(!panel()->isVisible());
+    QVERIFY(panel()->isVisible());  // greyed, see resultPanelGoesWithItsAnswer
     clickAndReadBox("buttonF", box);
-    QVERIFY(panel()->isVisible());
     QCOMPARE(panelText("answerLines"), fLines);
     QCOMPARE(panelArea("upperArea")->upperSeries()->at(0).x(), 3.325834530413012);
     copyFromPanel();
     QCOMPARE(QGuiApplication::clipboard()->text(), fCopied);
   }
 
+  // An edit greys the answer and says so, keeping the window's size; a
+  // failed press leaves the panel as it was; Escape hides it and gives the
+  // window back its specified size; closing the window hides it too.
   void resultPanelGoesWithItsAnswer() {
+    const QSize specified = form->size();
     QString box = press("buttonP", "5", "10", "12");
     QVERIFY(panel()->isVisible());
     // A small p (mpmath: 5.7721607e-4): the report says p < .001, and the plot
@@ -349,26 +369,33 @@ class TestForm1 : public QObject {
     // 0.877488875602, f = 2.44948974278.
     copyFromPanel();
     QCOMPARE(QGuiApplication::clipboard()->text(),
-             QString::fromUtf8("P(X > F) = 5.7722e-04\nP(X <= F) = 0.9994227839\n\u03b7p\u00b2 = 0.8571428571\n"
+             QString::fromUtf8("F(5, 10), F = 12\nP(X > F) = 5.7722e-04\nP(X <= F) = 0.9994227839\n"
+                               "\u03b7p\u00b2 = 0.8571428571\n"
                                "90% CI for \u03b7p\u00b2 = [0.4925971263, 0.8774888756]\nCohen's f = 2.449489743\n"
                                "F(5, 10) = 12.00, p < .001, \u03b7p\u00b2 = .86, 90% CI [.49, .88]"));
     QCOMPARE(panelText("plotNote"), QStringLiteral("The area P(X\u00a0>\u00a0F) is too small to see."));
-    // A failed press leaves it as it was.
+    const QSize grown = form->size();
     child<QLineEdit>("textBoxDF2")->setText(QStringLiteral("0"));
     clickAndReadBox("buttonP", box);
     QVERIFY(!box.isEmpty());
     QVERIFY(panel()->isVisible());
-    QVERIFY(panelText("answerLines").startsWith(QStringLiteral("P(X > F) = 5.7722e-04")));
-    // An edit hides it; the next press shows it anew; Escape hides it and
-    // leaves the window open.
-    type("textBoxDF2", "10");
-    QVERIFY(!panel()->isVisible());
-    clickAndReadBox("buttonP", box);
+    QVERIFY(panelText("answerLines").startsWith(QStringLiteral("F(5, 10), F = 12\nP(X > F) = 5.7722e-04")));
+    auto* copy = panel()->findChild<QPushButton*>("copyButton");
+    QVERIFY(copy->isEnabled());
+    type("textBoxDF2", "20");
     QVERIFY(panel()->isVisible());
+    QCOMPARE(form->size(), grown);
+    QVERIFY(!panel()->findChild<QLabel*>("answerLines")->isEnabled());
+    QVERIFY(!copy->isEnabled());
+    QCOMPARE(panelText("plotNote"), QStringLiteral("The fields have changed; press again for their answer."));
+    clickAndReadBox("buttonP", box);
+    QVERIFY(panel()->findChild<QLabel*>("answerLines")->isEnabled());
+    QVERIFY(copy->isEnabled());
+    QVERIFY(panelText("answerLines").startsWith(QStringLiteral("F(5, 20), F = 12\n")));
     QTest::keyClick(child<QLineEdit>("textBoxF"), Qt::Key_Escape);
     QVERIFY(!panel()->isVisible());
     QVERIFY(form->isVisible());
-    // Closing the window hides it too.
+    QCOMPARE(form->size(), specified);
     clickAndReadBox("buttonP", box);
     QVERIFY(panel()->isVisible());
     form->close();
@@ -404,22 +431,26 @@ class TestForm1 : public QObject {
     QString box = press("buttonP", "5", "10", "1e200");
     // mpmath: both limits lie beyond lambda = 1e8, whose eta^2 is 0.99999984;
     // f = sqrt(5e199).
-    QCOMPARE(
-        panelText("answerLines"),
-        QString::fromUtf8("P(X > F) = 3.7538e-998\nP(X <= F) = 1.000000000\n\u03b7p\u00b2 = 1.000000000\n"
-                          "90% CI for \u03b7p\u00b2 = [> 0.9999998400, > 0.9999998400]\nCohen's f = 7.071067812e+99"));
+    QCOMPARE(panelText("answerLines"),
+             QString::fromUtf8("F(5, 10), F = 1e+200\nP(X > F) = 3.7538e-998\nP(X <= F) = 1.000000000\n"
+                               "\u03b7p\u00b2 > .99, 90% CI [> .99, > .99]"));
+    QCOMPARE(child<QLineEdit>("textBoxP")->toolTip(),
+             QString::fromUtf8("P(X > F) = 3.7538e-998\nP(X <= F) = 1.000000000\n"
+                               "\u03b7p\u00b2 = 1.000000000\n"
+                               "90% CI for \u03b7p\u00b2 = [> 0.9999998400, > 0.9999998400]\n"
+                               "Cohen's f = 7.071067812e+99"));
     QVERIFY(panelText("plotNote").contains(QStringLiteral("beyond the drawn range")));
     QCOMPARE(panelArea("upperArea"), nullptr);
     type("textBoxP", "0.999999999999");
     clickAndReadBox("buttonF", box);
     QCOMPARE(child<QLineEdit>("textBoxF")->text(), QStringLiteral("819.53957"));
-    QCOMPARE(panelText("answerLines"), QStringLiteral("F = 819.5395712\nP(X > F) = 1.0000e-12"));
+    QCOMPARE(panelText("answerLines"),
+             QStringLiteral("F(5, 10), p = 0.999999999999\nF = 819.5395712\nP(X > F) = 1.0000e-12"));
   }
 
   // The plot keeps its size whether a note shows or not (two quantiles, whose
   // answer lines are equally wide, so that the panel's width stays too).
   void plotKeepsItsSizeWithANote() {
-    form->move(0, 0);
     QString box = press("buttonF", "5", "10", "0.95");
     QCOMPARE(panelText("plotNote"), QString());
     QTRY_VERIFY(panel()->isVisible());
@@ -429,7 +460,7 @@ class TestForm1 : public QObject {
     clickAndReadBox("buttonF", box);
     QVERIFY(!panelText("plotNote").isEmpty());
     QCOMPARE(panel()->findChild<QChartView*>("densityPlot")->size(), without);
-    QCOMPARE(panel()->size(), panelWithout);
+    QCOMPARE(panel()->size().height(), panelWithout.height());
   }
 
   // Right-click on the answer lines: Copy (the selection, or everything Copy
@@ -462,39 +493,144 @@ class TestForm1 : public QObject {
     rightClickAndChoose("selectAllAction");
     QCOMPARE(lines->selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')), lines->text());
     rightClickAndChoose("copyAction");
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("F = 3.325834530\nP(X > F) = 5.0000e-02"));
-    lines->setSelection(0, 15);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("F(5, 10), p = 0.95\nF = 3.325834530\nP(X > F) = 5.0000e-02"));
+    lines->setSelection(19, 15);
     rightClickAndChoose("copyAction");
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("F = 3.325834530"));
   }
 
-  // Minimised, the panel goes; restored, it comes back as it was, in the
-  // normal state; a press after it shows it and leaves the window normal.
+  // After a press the focus order goes on from "close" to Copy and the
+  // answer lines; Space and Enter on Copy copy; typing into df1 right after a
+  // press reaches df1.
+  void panelInTheFocusOrder() {
+    press("buttonP", "5", "10", "3.5");
+    QCOMPARE(QApplication::focusWidget(), child<QPushButton>("buttonP"));
+    const char* order[] = {"buttonF", "buttonClose", "copyButton", "answerLines", "textBoxDF1"};
+    for (const char* name : order) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+    }
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+      QGuiApplication::clipboard()->clear();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+      QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("copyButton"));
+      QTest::keyClick(QApplication::focusWidget(), key);
+      QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("F(5, 10), F = 3.5\n")));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("textBoxDF1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), "7");
+    QCOMPARE(child<QLineEdit>("textBoxDF1")->text(), QStringLiteral("57"));
+    QCOMPARE(QApplication::activeWindow(), form.get());
+  }
+
+  // Minimised and restored, the window keeps its panel and its size.
   void panelThroughMinimiseAndRestore() {
     QString box = press("buttonP", "5", "10", "3.5");
     QVERIFY(panel()->isVisible());
-    for (int round = 0; round < 3; ++round) {
+    const QSize grown = form->size();
+    for (int round = 0; round < 2; ++round) {
       form->showMinimized();
       QTRY_VERIFY(form->isMinimized());
-      QTRY_VERIFY(!panel()->isVisible());
       form->showNormal();
       QTRY_VERIFY(!form->isMinimized());
-      QTRY_VERIFY(panel()->isVisible());
-      QCOMPARE(panel()->windowState(), Qt::WindowNoState);
+      QVERIFY(panel()->isVisible());
+      QCOMPARE(form->size(), grown);
       clickAndReadBox("buttonP", box);
       QVERIFY(panel()->isVisible());
       QCOMPARE(form->windowState(), Qt::WindowNoState);
     }
-    // Hidden by Escape before the minimise: it stays hidden on restore.
-    QTest::keyClick(child<QLineEdit>("textBoxF"), Qt::Key_Escape);
-    QVERIFY(!panel()->isVisible());
-    form->showMinimized();
-    QTRY_VERIFY(form->isMinimized());
-    form->showNormal();
-    QTRY_VERIFY(!form->isMinimized());
-    QVERIFY(!panel()->isVisible());
-    clickAndReadBox("buttonP", box);
-    QVERIFY(panel()->isVisible());
+  }
+
+  // On the screen the tests run on (at the scale factor they run with), for
+  // answers of every kind of plot: the window within the available
+  // geometry, or its specified size where even that does not fit; the
+  // controls where they were; the plot at least 260 x 180 or not shown; and
+  // no text of the plot (tick labels, axis titles, legend) cut short.
+  void grownWindowOnThisScreen_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QPoint>("at");
+    const QPoint centre(-1, -1);
+    QTest::newRow("F(5, 10), F = 3.5, centred") << "buttonP" << QStringList{"5", "10", "3.5"} << centre;
+    QTest::newRow("F(5, 10), F = 3.5, top left") << "buttonP" << QStringList{"5", "10", "3.5"} << QPoint(0, 0);
+    QTest::newRow("F(5, 10), F = 3.5, right edge") << "buttonP" << QStringList{"5", "10", "3.5"} << QPoint(10000, 0);
+    QTest::newRow("logarithmic: F(2, 0.1)") << "buttonP" << QStringList{"2", "0.1", "1e6"} << centre;
+    QTest::newRow("logarithmic: F(2, 2)") << "buttonP" << QStringList{"2", "2", "0.001"} << centre;
+    QTest::newRow("narrow body: F(1000000, 1000000)")
+        << "buttonP" << QStringList{"1000000", "1000000", "1.001"} << centre;
+    QTest::newRow("large quantile: F(2, 0.5)") << "buttonF" << QStringList{"2", "0.5", "0.999"} << centre;
+    QTest::newRow("tiny quantile: F(3, 20)") << "buttonF" << QStringList{"3", "20", "1e-9"} << centre;
+  }
+
+  void grownWindowOnThisScreen() {
+    QFETCH(QString, button);
+    QFETCH(QStringList, inputs);
+    QFETCH(QPoint, at);
+    const QRect available = form->screen()->availableGeometry();
+    if (at == QPoint(-1, -1)) at = available.center() - QPoint(form->frameGeometry().width(), form->height()) / 2;
+    form->move(std::min(at.x(), available.right() + 1 - form->frameGeometry().width()), at.y());
+    const QRect specifiedFrame = form->frameGeometry();
+    const bool fits = specifiedFrame.width() <= available.width() && specifiedFrame.height() <= available.height();
+    QCOMPARE(press(button.toLatin1().constData(), inputs[0], inputs[1], inputs[2]), QString());
+    const QRect frame = form->frameGeometry();
+    qInfo("screen %dx%d, window %dx%d at %d,%d, panel %s, plot %dx%d", available.width(), available.height(),
+          frame.width(), frame.height(), frame.x(), frame.y(), panel()->isVisible() ? "shown" : "not shown",
+          panel()->findChild<QChartView*>("densityPlot")->width(),
+          panel()->findChild<QChartView*>("densityPlot")->height());
+    if (fits) {
+      QVERIFY2(
+          available.contains(frame),
+          qPrintable(
+              QStringLiteral("%1x%2 at %3,%4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y())));
+    } else {
+      QCOMPARE(frame.size(), specifiedFrame.size());
+      QVERIFY(!panel()->isVisible());
+      QCOMPARE(frame.top(), available.top());
+    }
+    const QSize cell = Varnholt::characterCell(form->font());
+    const struct {
+      const char* name;
+      QRect design;
+    } controls[] = {{"label1", {98, 29, 42, 16}},      {"textBoxDF1", {157, 29, 132, 23}},
+                    {"textBoxP", {157, 176, 132, 23}}, {"buttonP", {51, 229, 100, 29}},
+                    {"buttonF", {221, 231, 100, 29}},  {"buttonClose", {132, 282, 100, 29}}};
+    for (const auto& c : controls) {
+      QWidget* w = child<QWidget>(c.name);
+      QCOMPARE(w->geometry(), Varnholt::scaledToCell(c.design, cell));
+      if (panel()->isVisible()) QVERIFY(!panel()->geometry().intersects(w->geometry()));
+    }
+    auto* view = panel()->findChild<QChartView*>("densityPlot");
+    if (!panel()->isVisible() || !view->isVisible()) return;
+    QVERIFY2(view->width() >= 260 && view->height() >= 180,
+             qPrintable(QStringLiteral("%1x%2").arg(view->width()).arg(view->height())));
+    QVERIFY(QRect(QPoint(0, 0), panel()->size()).contains(view->geometry()));
+    view->grab();  // lays the chart out at the view's size
+    QStringList drawn;
+    for (QGraphicsItem* item : view->scene()->items()) {
+      if (!item->isVisible()) continue;
+      if (auto* text = dynamic_cast<QGraphicsTextItem*>(item)) drawn << text->toPlainText();
+      if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item)) drawn << text->text();
+    }
+    QStringList wanted;
+    for (QAbstractAxis* axis : view->chart()->axes()) {
+      wanted << axis->titleText();
+      if (auto* categories = qobject_cast<QCategoryAxis*>(axis)) wanted << categories->categoriesLabels();
+    }
+    for (QLegendMarker* marker : view->chart()->legend()->markers()) wanted << marker->label();
+    for (const QString& text : drawn) {
+      QVERIFY2(!text.contains(QStringLiteral("...")) && !text.contains(QChar(0x2026)),
+               qPrintable(QStringLiteral("cut short: \"%1\" among %2").arg(text, drawn.join(QStringLiteral(" | ")))));
+    }
+    for (const QString& text : wanted) {
+      const QString plainText = QTextDocumentFragment::fromHtml(text).toPlainText();
+      QVERIFY2(drawn.contains(plainText),
+               qPrintable(QStringLiteral("\"%1\" not drawn whole among %2").arg(plainText, drawn.join(" | "))));
+    }
   }
 
   void windowIsANormalTopLevelWindow() {
@@ -523,9 +659,8 @@ class TestForm1 : public QObject {
     QCOMPARE(F->cursorPosition(), 0);
   }
 
-  // main shows the window and runs the application until its last window
-  // closes: "close" closes it (the panel, a tool window, does not count), and
-  // with a panel showing too.
+  // main shows the window and runs the application until its window
+  // closes: "close" closes it, also with the panel showing.
   void closeEndsTheDisplay() {
     press("buttonP", "5", "10", "3.5");
     QVERIFY(panel()->isVisible());

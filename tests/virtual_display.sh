@@ -1,8 +1,9 @@
 # Shared by the checks that run the real program: sourced, not run.
 # start_virtual_display WORK SIZE starts Xvfb on a free display (Xvfb writes
 # its number to the descriptor it is given; fails if it has not within 20 s),
-# exports DISPLAY and XDG_RUNTIME_DIR=WORK for the program, and sets x_pid for
-# the caller's cleanup.
+# exports DISPLAY and XDG_RUNTIME_DIR=WORK for the program (and unsets
+# WAYLAND_DISPLAY, so that Qt takes the X display), and sets x_pid for the
+# caller's cleanup.
 start_virtual_display() {
   local work=$1 size=$2
   exec 3>"$work/display"
@@ -11,7 +12,7 @@ start_virtual_display() {
   for _ in $(seq 400); do [ -s "$work/display" ] && break; sleep 0.05; done
   [ -s "$work/display" ] || { echo "Xvfb named no display within 20 s" >&2; return 1; }
   export DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR=$work
-  unset QT_QPA_PLATFORM
+  unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 }
 
 # wait_until WHAT SECONDS COMMAND... polls COMMAND every 0.05 s until it
