@@ -138,6 +138,26 @@ class NoncentralFDistribution {
   // Both tails at once, for the cost of one.
   Tails both(double F) const { return tails(F, "both"); }
 
+  // The work of one tail, for tests and benchmarks that hold the stated costs
+  // by counts instead of by timing: the central evaluations taken as anchors
+  // (the Poisson mode's; one where the sum is anchored again near its largest
+  // term, counted also as a re-anchoring; one for each restart past a term
+  // ratio beyond the doubles, counted also as a restart; one for j = 0 where
+  // a + b < 1), the closed-form estimates of terms that place a second anchor
+  // (the peak search and the bisection below the peak), and the Poisson terms
+  // walked, by additions and by subtractions, over both walks where both
+  // tails are summed (a walk from the mode abandoned for a second anchor
+  // counts the terms it took).
+  struct TailWork {
+    int anchors = 0, reanchorings = 0, restarts = 0, estimates = 0;
+    long terms = 0;
+  };
+  // both and logBoth, answering as the calls without work do, and setting
+  // work to that call's work (all zero where no sum is walked: lambda = 0,
+  // F <= 0, F = +inf or NaN).
+  Tails both(double F, TailWork& work) const { return tails(F, "both", &(work = TailWork{})); }
+  LogTails logBoth(double F, TailWork& work) const { return logTails(F, "logBoth", &(work = TailWork{})); }
+
   // The natural logarithms of both tails: finite for every F > 0, however far
   // below the doubles a tail lies; -inf / 0 at F <= 0, 0 / -inf at +inf.
   double logCdf(double F) const { return logTails(F, "logCdf").lower; }
@@ -149,19 +169,26 @@ class NoncentralFDistribution {
   // subnormals comes back within one spacing (2^-1074) of it, and 0 where it
   // lies below about 2^-1075. Above the median the upper tail is solved for
   // 1 - p.
-  double quantile(double p) const {
-    if (lambda == 0.0) return central_.quantile(p);
-    if (const auto edge = detail::quantileAtEdge(p, false)) return *edge;
-    return named("quantile", p, [&] { return p <= 0.5 ? solve(p, false) : solve(1.0 - p, true); });
-  }
+  double quantile(double p) const { return quantileOf(p, nullptr); }
 
   // The F with P(X > F) = q: +inf for q <= 0, 0 for q >= 1, NaN for NaN;
   // raises QuantileOverflow when F would exceed 8.9e307.
-  double upperQuantile(double q) const {
-    if (lambda == 0.0) return central_.upperQuantile(q);
-    if (const auto edge = detail::quantileAtEdge(q, true)) return *edge;
-    return named("upperQuantile", q, [&] { return q <= 0.5 ? solve(q, true) : solve(1.0 - q, false); });
-  }
+  double upperQuantile(double q) const { return upperQuantileOf(q, nullptr); }
+
+  // The work of one quantile search (see solve): the steps, each one tail
+  // evaluation, by kind (Newton on the exact slope from a density, secant
+  // through the last two points, bisection where a step leaves the bracket,
+  // and a try at an edge of the doubles), the densities taken, and the work
+  // of all its tails summed. The last evaluation takes no step.
+  struct QuantileWork {
+    int tails = 0, densities = 0, newtonSteps = 0, secantSteps = 0, bisections = 0, edgeTries = 0;
+    TailWork tailWork;
+  };
+  // quantile and upperQuantile, answering as the calls without work do, and
+  // setting work to that call's work (all zero where no search runs:
+  // lambda = 0 or a target at an edge).
+  double quantile(double p, QuantileWork& work) const { return quantileOf(p, &(work = QuantileWork{})); }
+  double upperQuantile(double q, QuantileWork& work) const { return upperQuantileOf(q, &(work = QuantileWork{})); }
 
   // df2 (df1 + lambda) / (df1 (df2 - 2)) for df2 > 2; +inf for df2 <= 2.
   double mean() const { return df2 > 2.0 ? df2 * (df1 + lambda) / (df1 * (df2 - 2.0)) : kInf; }
@@ -223,7 +250,7 @@ class NoncentralFDistribution {
         ++count.steps;
         const NoncentralFDistribution d(df1, df2, l);
         const Anchor mode = d.anchorAt(std::floor(d.mu()), x);
-        const double lnT = d.tailWalk(x, upper, mode).logSum;
+        const double lnT = d.tailWalk(x, upper, mode, nullptr).logSum;
         const double g = sign * (lnT - lnTarget);
         bracket.narrow(l, g < 0.0);
         if (g == 0.0 || (bracket.hi < kInf && bracket.hi - bracket.lo <= 1e-15 * bracket.hi)) return l;
@@ -273,18 +300,29 @@ class NoncentralFDistribution {
     }
   }
 
-  Tails tails(double F, const char* call) const {
+  double quantileOf(double p, QuantileWork* work) const {
+    if (lambda == 0.0) return central_.quantile(p);
+    if (const auto edge = detail::quantileAtEdge(p, false)) return *edge;
+    return named("quantile", p, [&] { return p <= 0.5 ? solve(p, false, work) : solve(1.0 - p, true, work); });
+  }
+  double upperQuantileOf(double q, QuantileWork* work) const {
+    if (lambda == 0.0) return central_.upperQuantile(q);
+    if (const auto edge = detail::quantileAtEdge(q, true)) return *edge;
+    return named("upperQuantile", q, [&] { return q <= 0.5 ? solve(q, true, work) : solve(1.0 - q, false, work); });
+  }
+
+  Tails tails(double F, const char* call, TailWork* work = nullptr) const {
     if (lambda == 0.0) return central_.both(F);
-    const LogTails l = logTails(F, call);
+    const LogTails l = logTails(F, call, work);
     // The larger tail, at least 1/2, is 1 minus the smaller to rounding, so the
     // two add to 1.
     const double smaller = std::exp(std::min(l.lower, l.upper));
     return l.lower < l.upper ? Tails{smaller, 1.0 - smaller} : Tails{1.0 - smaller, smaller};
   }
 
-  LogTails logTails(double F, const char* call) const {
+  LogTails logTails(double F, const char* call, TailWork* work = nullptr) const {
     if (lambda == 0.0 || std::isnan(F) || F <= 0.0 || F == kInf) return central_.logBoth(F);
-    return named(call, F, [&] { return logTailsAt(at(F)); });
+    return named(call, F, [&] { return logTailsAt(at(F), work); });
   }
 
   static double checkedNoncentrality(double l) {
@@ -427,7 +465,7 @@ class NoncentralFDistribution {
   // afresh with the next index as its anchor. Each such restart climbs more
   // than 709 nats towards a peak at most 44 nats (and the estimate's error)
   // above the first anchor, so two suffice; after kMaxRestarts it raises.
-  Sum walkTail(Anchor A, At x, bool upper, bool additionsOnly, double limit = kInf) const {
+  Sum walkTail(Anchor A, At x, bool upper, bool additionsOnly, double limit, TailWork* work) const {
     const double m = mu(), z = zAt(x), lnZ = logZAt(x);
     for (int restart = 0;; ++restart) {
       if (restart > kMaxRestarts) throw LoopBound{"the tail's terms kept rising by more than e^709 a step."};
@@ -448,6 +486,7 @@ class NoncentralFDistribution {
           break;
         }
         detail::multiplyScaled(term, scale, ratio);
+        if (work) ++work->terms;
         if (upper) {
           s = tRatio(j, z) * s / (1.0 + s);
           j += 1.0;
@@ -462,6 +501,7 @@ class NoncentralFDistribution {
       if (overflow) {
         if (!additionsOnly) return {kInf, true};
         A = anchorAt(j, x);
+        if (work) ++work->anchors, ++work->restarts;
         continue;
       }
       // The lower tail's walk stops on a geometric rest, which assumes the
@@ -472,6 +512,7 @@ class NoncentralFDistribution {
       // own. Elsewhere r_0 / r_1 >= 1/2 and the rest's bound holds.
       if (!upper && j > 0.0 && a() + b() < 1.0) {
         const Anchor first = anchorAt(0.0, x);
+        if (work) ++work->anchors;
         run.add(1.0, first.lnW + first.lnP - (A.lnW + lnTA));
         if (run.aboveLimit()) return {kInf, true};
       }
@@ -488,6 +529,7 @@ class NoncentralFDistribution {
           if (!(tail > 0.0)) break;
           const double ratio = upper ? j / m : m / (j + 1.0);
           detail::multiplyScaled(weight, weightScale, ratio);
+          if (work) ++work->terms;
           if (upper) {
             j -= 1.0;
             if (j > 0.0) t = dividedByRatio(t, j - 1.0, z, lnZ);
@@ -533,9 +575,12 @@ class NoncentralFDistribution {
   // faster than any geometric sequence beyond the index J of stepsUpFrom, so
   // 64 doublings always pass the peak (detail::unimodalPeak, which ends with a
   // ternary search).
-  double estimatedPeak(At x, bool upper, bool density) const {
+  double estimatedPeak(At x, bool upper, bool density, TailWork* work = nullptr) const {
     const double j0 = std::floor(mu());
-    auto f = [&](double j) { return estimatedLogTerm(j, x, upper, density); };
+    auto f = [&](double j) {
+      if (work) ++work->estimates;
+      return estimatedLogTerm(j, x, upper, density);
+    };
     const double peak = detail::unimodalPeak(j0, density ? 0 : (upper ? 1 : -1), f);
     // For a half degree of freedom a near 0 the central tail at j = 0 differs
     // from those at j >= 1 (where a + j >= 1) by hundreds of nats: j = 0 can
@@ -554,12 +599,15 @@ class NoncentralFDistribution {
   // at most 64 halvings of the distance) and walked by additions only; the
   // terms beyond that anchor on the mode's side are below about e^-44 of the
   // largest.
-  Sum tailWalk(At x, bool upper) const { return tailWalk(x, upper, anchorAt(std::floor(mu()), x)); }
-  Sum tailWalk(At x, bool upper, const Anchor& mode) const {
-    const Sum fromMode = walkTail(mode, x, upper, false, kReanchorNats);
+  Sum tailWalk(At x, bool upper, const Anchor& mode, TailWork* work) const {
+    const Sum fromMode = walkTail(mode, x, upper, false, kReanchorNats, work);
     if (!fromMode.abandoned) return fromMode;
-    const double peak = estimatedPeak(x, upper, false);
-    const double atPeak = estimatedLogTerm(peak, x, upper, false);
+    const double peak = estimatedPeak(x, upper, false, work);
+    auto estimate = [&](double j) {
+      if (work) ++work->estimates;
+      return estimatedLogTerm(j, x, upper, false);
+    };
+    const double atPeak = estimate(peak);
     // Between the mode and the peak the estimate rises: bisect for the last j
     // still 44 nats below the peak.
     double near = mode.j, far = peak;  // estimate(near) < target <= estimate(far)
@@ -568,7 +616,7 @@ class NoncentralFDistribution {
       if (i > 64) throw LoopBound{"the search for the anchor passed its bound."};
       const double mid = std::floor(0.5 * (near + far));
       if (mid == near || mid == far) break;
-      if (estimatedLogTerm(mid, x, upper, false) < target)
+      if (estimate(mid) < target)
         near = mid;
       else
         far = mid;
@@ -577,19 +625,21 @@ class NoncentralFDistribution {
     // underflow), near's term lies far below e^-44 of the peak: its own tail,
     // e^-500 say, would carry eps |ln T| into the sum, so the anchor moves one
     // step on, and what it leaves out is below e^-88 of the peak.
-    if (far != near && estimatedLogTerm(near, x, upper, false) < atPeak - 2.0 * kBelowPeakNats) near = far;
-    return walkTail(anchorAt(near, x), x, upper, true);
+    if (far != near && estimate(near) < atPeak - 2.0 * kBelowPeakNats) near = far;
+    if (work) ++work->anchors, ++work->reanchorings;
+    return walkTail(anchorAt(near, x), x, upper, true, kInf, work);
   }
 
-  LogTails logTailsAt(At x) const {
+  LogTails logTailsAt(At x, TailWork* work) const {
     const Anchor mode = anchorAt(std::floor(mu()), x);
+    if (work) ++work->anchors;
     const bool upperFirst = mode.lnQ <= mode.lnP;
-    const double first = tailWalk(x, upperFirst, mode).logSum;
+    const double first = tailWalk(x, upperFirst, mode, work).logSum;
     double other;
     if (first <= -std::log(2.0)) {
       other = detail::log1mexp(first);
     } else {
-      other = tailWalk(x, !upperFirst, mode).logSum;
+      other = tailWalk(x, !upperFirst, mode, work).logSum;
     }
     return upperFirst ? LogTails{other, first} : LogTails{first, other};
   }
@@ -664,7 +714,8 @@ class NoncentralFDistribution {
   // the F at the bracket's other end, so the answer lies within a spacing
   // of the root. Bisection alone would close the bracket to its last ulps in
   // 64 steps; after 100 without it raises.
-  double solve(double target, bool upper) const {
+  double solve(double target, bool upper, QuantileWork* work) const {
+    TailWork* tailWork = work ? &work->tailWork : nullptr;
     const double lnTarget = std::log(target);
     const double h = (df1 + lambda) * (df1 + lambda) / (df1 + 2.0 * lambda);
     double x;
@@ -691,7 +742,8 @@ class NoncentralFDistribution {
       if (F > 0.0 && F < std::numeric_limits<double>::min()) x = std::log(F);
       const At point{x, F};
       const Anchor mode = anchorAt(std::floor(mu()), point);
-      const double lnT = tailWalk(point, upper, mode).logSum;
+      if (work) ++work->tails, ++tailWork->anchors;
+      const double lnT = tailWalk(point, upper, mode, tailWork).logSum;
       const double g = lnT - lnTarget;
       // ln T rises with x for the lower tail and falls for the upper one.
       const bool below = (g < 0.0) != upper;
@@ -712,6 +764,7 @@ class NoncentralFDistribution {
       if (!secant) {
         slope = (upper ? -1.0 : 1.0) * std::exp(densityWalk(point, mode).logFDensity - lnT);
         previousSlope = slope;
+        if (work) ++work->densities;
       }
       previousX = x;
       previousG = g;
@@ -719,10 +772,14 @@ class NoncentralFDistribution {
       const bool newton = bracket.holds(next);
       // A step beyond an edge not yet tried tries that edge: one evaluation
       // settles an answer beyond the doubles.
-      if (!newton)
-        next = next > bracket.hi && bracket.hi == kHighest && !hiTried  ? bracket.hi
-               : next < bracket.lo && bracket.lo == kLowest && !loTried ? bracket.lo
-                                                                        : bracket.midpoint();
+      if (!newton) {
+        const bool edge = (next > bracket.hi && bracket.hi == kHighest && !hiTried) ||
+                          (next < bracket.lo && bracket.lo == kLowest && !loTried);
+        next = !edge ? bracket.midpoint() : next > bracket.hi ? bracket.hi : bracket.lo;
+        if (work) ++(edge ? work->edgeTries : work->bisections);
+      } else if (work) {
+        ++(secant ? work->secantSteps : work->newtonSteps);
+      }
       // A step that stays on this F, or lands on the F of the bracket's
       // other end, is below the spacing of the doubles (among the subnormals
       // a whole ulp is 1e-6 of F or more): the root is as close as F can be,
