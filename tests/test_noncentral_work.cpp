@@ -80,7 +80,7 @@ TEST(NoncentralWork, TailsOverTheReferenceRows) {
     // The second table's far tails lie more than 100 nats above the mode's
     // term: each is summed from an anchor of its own below its largest term.
     if (secondAnchor) {
-      EXPECT_EQ(work.reanchorings, 1) << "a far tail anchored again: expected 1 re-anchoring, measured "
+      EXPECT_EQ(work.reanchorings, 1) << row << ", a far tail anchored again: expected 1 re-anchoring, measured "
                                       << counts(work) << "; " << answer.text();
     }
     ++rows;
@@ -124,7 +124,7 @@ TEST(NoncentralWork, TailsOverTheReferenceRows) {
     SCOPED_TRACE(row);
     TailWork work;
     const Answer answer = smallerTail(w.row, work);
-    const std::string detail = "expected " + std::to_string(w.anchors) + " anchors, " +
+    const std::string detail = row + ": expected " + std::to_string(w.anchors) + " anchors, " +
                                std::to_string(w.reanchorings) + " re-anchorings, " + std::to_string(w.terms) +
                                " terms (within 3 %); measured " + counts(work) + "; " + answer.text();
     EXPECT_EQ(work.anchors, w.anchors) << detail;
@@ -191,11 +191,12 @@ TEST(NoncentralWork, QuantilesOverTheReferenceRows) {
   };
   for (const Witness& w : witnesses) {
     const NoncentralQuantileRow& r = w.row;
-    SCOPED_TRACE(name(r.df1, r.df2, r.lambda, r.target));
+    const std::string row = name(r.df1, r.df2, r.lambda, r.target) + (r.upper ? " upper" : " lower");
+    SCOPED_TRACE(row);
     QuantileWork work;
     const NoncentralFDistribution d(r.df1, r.df2, r.lambda);
     const double got = r.upper ? d.upperQuantile(r.target, work) : d.quantile(r.target, work);
-    const std::string detail = "expected " + std::to_string(w.tails) + " tails, " + std::to_string(w.secantSteps) +
+    const std::string detail = row + ": expected " + std::to_string(w.tails) + " tails, " + std::to_string(w.secantSteps) +
                                " secant steps; measured " + counts(work) + "; " + Answer{got, r.F}.text();
     EXPECT_EQ(work.tails, w.tails) << detail;
     EXPECT_EQ(work.secantSteps, w.secantSteps) << detail;
