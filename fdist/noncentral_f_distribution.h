@@ -258,9 +258,13 @@ class NoncentralFDistribution {
           throw Exception("The noncentrality for this F and q is larger than 1e8.");
         const double slope = 0.5 * std::exp(d.densityWalk(x, mode).logDQdMu - lnT);  // |d ln T / d lambda|
         double next = l - g / slope;
-        // A step below 1e-15 l ends the search before the bracket is
-        // consulted: its new end may be l itself.
-        if (std::fabs(next - l) <= 1e-15 * l) return next;
+        // A step below 1e-13 l ends the search before the bracket is
+        // consulted (its new end may be l itself). g carries the tail's
+        // rounding, up to about 1e-14 where lambda is large and the walk
+        // long, so steps below that only wander within it; and a Newton
+        // step of 1e-13 l leaves an error of the order of its square, far
+        // below the rounding.
+        if (std::fabs(next - l) <= 1e-13 * l) return next;
         if (!bracket.holdsStrictly(next)) {
           count.bisections += bracket.hi < kInf;
           next = bracket.hi == kInf ? 4.0 * l : bracket.geometricMidpoint();
