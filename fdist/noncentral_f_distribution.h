@@ -241,9 +241,11 @@ class NoncentralFDistribution {
     const LogTails atZero = central.logBoth(F);
     // Q rises with lambda and P falls: g = +-(ln T - ln target) rises either way.
     const double sign = upper ? 1.0 : -1.0;
-    if (sign * ((upper ? atZero.upper : atZero.lower) - lnTarget) >= 0.0) return 0.0;
+    const double gAtZero = sign * ((upper ? atZero.upper : atZero.lower) - lnTarget);
+    if (gAtZero >= 0.0) return 0.0;
     detail::RootBracket bracket{0.0, kInf};   // g(lo) < 0 <= g(hi)
     double l = std::max(1.0, df1 * F - df1);  // the lambda whose mean is F, a rough start
+    bool steppedInLog = false;
     try {
       for (int i = 0; i < 200; ++i) {
         if (l > kMaxNoncentrality) l = bracket.hi == kInf ? kMaxNoncentrality : bracket.midpoint();
@@ -266,8 +268,23 @@ class NoncentralFDistribution {
         // below the rounding.
         if (std::fabs(next - l) <= 1e-13 * l) return next;
         if (!bracket.holdsStrictly(next)) {
-          count.bisections += bracket.hi < kInf;
-          next = bracket.hi == kInf ? 4.0 * l : bracket.geometricMidpoint();
+          // From above, where the central tail lies more than a factor e
+          // below the target, T grows about as lambda does over decades and
+          // ln T bends like ln lambda: Newton's tangent in lambda crosses 0,
+          // and the geometric midpoint from 0 lies 150 decades down, from
+          // where Newton climbs a decade or two a step (80 steps at
+          // df1 = 1e-300). The first such step is taken in ln lambda
+          // instead, which that bend leaves nearly exact. Nearer the target
+          // T is close to linear in lambda up to the root, where the
+          // midpoint's tiny lambda puts Newton's next step on the root.
+          const double inLog = l * std::exp(-g / (l * slope));
+          if (next <= bracket.lo && gAtZero < -1.0 && !steppedInLog && bracket.holdsStrictly(inLog)) {
+            steppedInLog = true;
+            next = inLog;
+          } else {
+            count.bisections += bracket.hi < kInf;
+            next = bracket.hi == kInf ? 4.0 * l : bracket.geometricMidpoint();
+          }
         }
         l = next;
       }

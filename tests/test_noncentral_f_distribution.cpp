@@ -107,8 +107,8 @@ TEST(NoncentralF, NoncentralityFinderMatchesTheReferenceTable) {
   // eps max(1, |ln T|) in ln T, moves the root by: that over
   // c = lambda |d ln T / d lambda| (from the reference), which is 0.02 to 0.3
   // on the last rows, where T is flat in lambda; held to 2e-15 +
-  // kRounding eps max(1, |ln T|) / c. The first row's Newton step from above
-  // leaves the bracket, so it takes a geometric bisection.
+  // kRounding eps max(1, |ln T|) / c. The flat rows' Newton steps leave the
+  // bracket, so they take geometric bisections.
   constexpr double kEps = std::numeric_limits<double>::epsilon();
   constexpr double kRounding = 8.0;
   int bisections = 0, flatSteps = 0;
