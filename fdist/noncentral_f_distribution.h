@@ -77,9 +77,10 @@ namespace morvith {
 // within 1.4e-14 down to alpha = 1e-20, held as the upper tail at the
 // critical value F is (3e-14, or 3 eps |d ln Q / d ln F| there where larger:
 // an ulp of F moves the power by eps times that); findNoncentrality within
-// 1.0e-15 of mpmath's lambda where c = lambda |d ln T / d lambda| >= 1, T the
-// smaller tail at the root, and within 2e-15 + 8 eps max(1, |ln T|) / c in
-// general (a tail's rounding moves the root by about eps |ln T| / c: 1.7e-13
+// 3.6e-16 of mpmath's lambda where c = lambda |d ln T / d lambda| >= 1, T the
+// smaller tail at the root, for q from 1e-10 to 1 - 1e-10 (3.6e-15 at
+// q = 1e-100, where the tail's rounding alone, eps |ln T| / c, is 5.9e-15),
+// and within 2e-15 + 8 eps max(1, |ln T|) / c in general (a tail's rounding moves the root by about eps |ln T| / c: 1.7e-13
 // at c = 0.01), for q from 1e-100 to 1 - 1e-10.
 // Where df1 is tiny the central tails are taken at ln F_j = ln F - ln(1 +
 // j/a), whose rounding (eps ln(1 + j/a), up to 690 eps at df1 = 1e-300)
@@ -104,8 +105,12 @@ namespace morvith {
 // ln w_j by 1/j (below 60 + 12 sqrt(mu) by subtractions); the density the
 // same walk and no integral; a quantile at most 100 tails and densities (a
 // few as a rule, and one at an edge of the doubles decides an answer of 0 or
-// QuantileOverflow); the noncentrality finder at most 200 steps (2 to 13
-// measured). Every call answers within 100 ms in an optimised build: the
+// QuantileOverflow); the noncentrality finder at most 200 steps (2 to 9
+// measured over the reference tables and both limits of a grid of typical
+// F tests). TailWork and QuantileWork (the overloads of both, logBoth,
+// quantile and upperQuantile that take one) report a call's anchors,
+// re-anchorings, Poisson terms and search steps, so that tests hold these
+// costs by counts. Every call answers within 100 ms in an optimised build: the
 // random harness (tests/test_noncentral_f_distribution.cpp, lambda to 1e8, F
 // from 1e-300 to 1e300) holds that bound under its watchdog; the README gives
 // the measured times.
@@ -218,10 +223,14 @@ class NoncentralFDistribution {
   // q <= 1/2, ln P above, so q = 1 - 1e-10 is solved as ln P = ln 1e-10 and
   // keeps its digits), with d ln Q / d lambda = sum_j w_j t_j / (2 Q) and
   // d ln P / d lambda = -sum_j w_j t_j / (2 P), kept inside a bracket
-  // (geometric bisection where a step leaves it): 4 to 12 noncentral
-  // evaluations, to a forward error of about 1e-15 relative where
-  // c = lambda |d ln T / d lambda| >= 1 and about eps |ln T| / c where the
-  // tail is flatter in lambda (the tail's own rounding). Raises Exception
+  // (geometric bisection where a step leaves it, or once a step in
+  // ln lambda where the tail bends like ln lambda), ending on a step below
+  // 1e-13 lambda or a bracket closed to 1e-15 of it: 2 to 9 steps of one
+  // noncentral tail and one density walk each (over the reference tables and
+  // both limits of a grid of typical F tests, df1 1 to 20, df2 2 to 1000,
+  // p from .5 to 1e-12; 6 the most common), to a forward error of about
+  // 4e-16 relative where c = lambda |d ln T / d lambda| >= 1 and |ln T| is
+  // small, and about eps |ln T| / c beyond (the tail's own rounding). Raises Exception
   // for F <= 0, F = +inf or NaN, q outside (0, 1), where the lambda sought
   // exceeds 1e8, and after 200 steps (bisection alone halves the bracket's
   // ratio in fewer).
