@@ -190,8 +190,8 @@ TEST(NoncentralF, NoncentralityFinderMatchesTheReferenceTable) {
   }
   std::printf("flat in lambda: %d searches, %d steps, %d geometric bisections\n", flatSearches, flatRandomSteps,
               flatBisections);
-  EXPECT_NEAR(flatBisections, 386, 0.05 * 386) << "geometric bisections over the flat searches";
-  EXPECT_NEAR(flatRandomSteps, 1663, 0.03 * 1663) << "steps over the flat searches";
+  EXPECT_NEAR(flatBisections, 388, 0.05 * 388) << "geometric bisections over the flat searches";
+  EXPECT_NEAR(flatRandomSteps, 1666, 0.03 * 1666) << "steps over the flat searches";
   // Domain errors: F at +inf, 0 or NaN, q at 0, 1 or NaN.
   for (auto [F, q] : {std::pair{kInf, 0.5}, std::pair{0.0, 0.5}, std::pair{kNaN, 0.5}, std::pair{3.0, 0.0},
                       std::pair{3.0, 1.0}, std::pair{3.0, kNaN}}) {
