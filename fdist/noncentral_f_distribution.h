@@ -80,8 +80,9 @@ namespace morvith {
 // 3.6e-16 of mpmath's lambda where c = lambda |d ln T / d lambda| >= 1, T the
 // smaller tail at the root, for q from 1e-10 to 1 - 1e-10 (3.6e-15 at
 // q = 1e-100, where the tail's rounding alone, eps |ln T| / c, is 5.9e-15),
-// and within 2e-15 + 8 eps max(1, |ln T|) / c in general (a tail's rounding moves the root by about eps |ln T| / c: 1.7e-13
-// at c = 0.01), for q from 1e-100 to 1 - 1e-10.
+// and within 2e-15 + 8 eps max(1, |ln T|) / c in general (a tail's rounding
+// moves the root by about eps |ln T| / c: 1.7e-13 at c = 0.01), for q from
+// 1e-100 to 1 - 1e-10.
 // Where df1 is tiny the central tails are taken at ln F_j = ln F - ln(1 +
 // j/a), whose rounding (eps ln(1 + j/a), up to 690 eps at df1 = 1e-300)
 // widens the doubt of a tail as ln F's own does. Far outside the table, at
@@ -230,11 +231,12 @@ class NoncentralFDistribution {
   // both limits of a grid of typical F tests, df1 1 to 20, df2 2 to 1000,
   // p from .5 to 1e-12; 6 the most common), to a forward error of about
   // 4e-16 relative where c = lambda |d ln T / d lambda| >= 1 and |ln T| is
-  // small, and about eps |ln T| / c beyond (the tail's own rounding). Raises Exception
-  // for F <= 0, F = +inf or NaN, q outside (0, 1), where the lambda sought
-  // exceeds 1e8, and after 200 steps (bisection alone halves the bracket's
-  // ratio in fewer).
-  // search, where given, counts the steps and the geometric bisections.
+  // small, and about eps |ln T| / c beyond (the tail's own rounding). Raises
+  // Exception for F <= 0, F = +inf or NaN, q outside (0, 1), where the
+  // lambda sought exceeds 1e8, and after 200 steps (bisection alone halves
+  // the bracket's ratio in fewer).
+  // search, where given, counts the steps and the geometric bisections (a
+  // step in ln lambda is a step, not a bisection).
   struct NoncentralitySearch {
     int steps = 0, bisections = 0;
   };

@@ -32,8 +32,8 @@ constexpr double kWithin = 0.03;
 void expectNear(long got, long measured, const char* what, const std::string& where) {
   EXPECT_GE(got, measured * (1.0 - kWithin)) << what << ": measured " << got << ", expected " << measured
                                              << " within 3 %: less work; a looser stop? " << where;
-  EXPECT_LE(got, measured * (1.0 + kWithin)) << what << ": measured " << got << ", expected " << measured
-                                             << " within 3 %: more work. " << where;
+  EXPECT_LE(got, measured * (1.0 + kWithin))
+      << what << ": measured " << got << ", expected " << measured << " within 3 %: more work. " << where;
 }
 
 // The smaller tail of a reference row, as the class sums it, and the
@@ -96,8 +96,8 @@ TEST(NoncentralWork, TailsOverTheReferenceRows) {
   };
   for (const NoncentralCdfRow& r : kNoncentralCdfRows) count(r, false);
   for (const NoncentralCdfRow& r : kNoncentralAnchorRows) count(r, true);
-  std::printf("tails over %ld rows: %ld anchors, %ld re-anchorings, %ld restarts, %ld estimates, %ld terms; %s\n",
-              rows, anchors, reanchorings, restarts, estimates, terms, largestAt.c_str());
+  std::printf("tails over %ld rows: %ld anchors, %ld re-anchorings, %ld restarts, %ld estimates, %ld terms; %s\n", rows,
+              anchors, reanchorings, restarts, estimates, terms, largestAt.c_str());
   expectNear(anchors, 97, "anchors", largestAt);
   expectNear(reanchorings, 31, "re-anchorings", largestAt);
   expectNear(estimates, 1441, "estimates of terms", largestAt);
@@ -159,8 +159,7 @@ TEST(NoncentralWork, QuantilesOverTheReferenceRows) {
       largestAt = "The most tails: " + counts(work) + " at " + row + ", " + Answer{got, F}.text();
     }
   };
-  for (const NoncentralQuantileRow& r : kNoncentralQuantileRows)
-    count(r.df1, r.df2, r.lambda, r.target, r.upper, r.F);
+  for (const NoncentralQuantileRow& r : kNoncentralQuantileRows) count(r.df1, r.df2, r.lambda, r.target, r.upper, r.F);
   auto roundTrip = [&](const NoncentralCdfRow& r) {
     if (std::fmin(r.P, r.Q) >= 1e-305) count(r.df1, r.df2, r.lambda, std::fmin(r.P, r.Q), r.Q < r.P, r.F);
   };
@@ -196,8 +195,9 @@ TEST(NoncentralWork, QuantilesOverTheReferenceRows) {
     QuantileWork work;
     const NoncentralFDistribution d(r.df1, r.df2, r.lambda);
     const double got = r.upper ? d.upperQuantile(r.target, work) : d.quantile(r.target, work);
-    const std::string detail = row + ": expected " + std::to_string(w.tails) + " tails, " + std::to_string(w.secantSteps) +
-                               " secant steps; measured " + counts(work) + "; " + Answer{got, r.F}.text();
+    const std::string detail = row + ": expected " + std::to_string(w.tails) + " tails, " +
+                               std::to_string(w.secantSteps) + " secant steps; measured " + counts(work) + "; " +
+                               Answer{got, r.F}.text();
     EXPECT_EQ(work.tails, w.tails) << detail;
     EXPECT_EQ(work.secantSteps, w.secantSteps) << detail;
   }
