@@ -68,8 +68,8 @@ struct EffectSizeInterval {
 //
 // Cost: the central tail at F once for each limit, and for each nonzero limit
 // the finder's Newton steps, one noncentral tail and one density walk each:
-// 1 to 18 steps over the reference table (6 the most common; 83 at
-// df1 = 1e-300, where the finder climbs from lambda = 1e-150). A walk takes
+// 2 to 9 steps over the reference table and over a grid of typical F tests
+// (6 the most common). A walk takes
 // about 20 sqrt(lambda/2) Poisson terms, some 1.4e5 near lambda = 1e8, so
 // limits of 1e7 to 1e8 (df2 <= 4 with p <= 1e-8 among typical tests) are the
 // costly ones. A lower limit beyond the range makes the upper one beyond it

@@ -77,10 +77,12 @@ namespace morvith {
 // within 1.4e-14 down to alpha = 1e-20, held as the upper tail at the
 // critical value F is (3e-14, or 3 eps |d ln Q / d ln F| there where larger:
 // an ulp of F moves the power by eps times that); findNoncentrality within
-// 1.0e-15 of mpmath's lambda where c = lambda |d ln T / d lambda| >= 1, T the
-// smaller tail at the root, and within 2e-15 + 8 eps max(1, |ln T|) / c in
-// general (a tail's rounding moves the root by about eps |ln T| / c: 1.7e-13
-// at c = 0.01), for q from 1e-100 to 1 - 1e-10.
+// 3.6e-16 of mpmath's lambda where c = lambda |d ln T / d lambda| >= 1, T the
+// smaller tail at the root, for q from 1e-10 to 1 - 1e-10 (3.6e-15 at
+// q = 1e-100, where the tail's rounding alone, eps |ln T| / c, is 5.9e-15),
+// and within 2e-15 + 8 eps max(1, |ln T|) / c in general (a tail's rounding
+// moves the root by about eps |ln T| / c: 1.7e-13 at c = 0.01), for q from
+// 1e-100 to 1 - 1e-10.
 // Where df1 is tiny the central tails are taken at ln F_j = ln F - ln(1 +
 // j/a), whose rounding (eps ln(1 + j/a), up to 690 eps at df1 = 1e-300)
 // widens the doubt of a tail as ln F's own does. Far outside the table, at
@@ -104,8 +106,12 @@ namespace morvith {
 // ln w_j by 1/j (below 60 + 12 sqrt(mu) by subtractions); the density the
 // same walk and no integral; a quantile at most 100 tails and densities (a
 // few as a rule, and one at an edge of the doubles decides an answer of 0 or
-// QuantileOverflow); the noncentrality finder at most 200 steps (2 to 13
-// measured). Every call answers within 100 ms in an optimised build: the
+// QuantileOverflow); the noncentrality finder at most 200 steps (2 to 9
+// measured over the reference tables and both limits of a grid of typical
+// F tests). TailWork and QuantileWork (the overloads of both, logBoth,
+// quantile and upperQuantile that take one) report a call's anchors,
+// re-anchorings, Poisson terms and search steps, so that tests hold these
+// costs by counts. Every call answers within 100 ms in an optimised build: the
 // random harness (tests/test_noncentral_f_distribution.cpp, lambda to 1e8, F
 // from 1e-300 to 1e300) holds that bound under its watchdog; the README gives
 // the measured times.
@@ -138,6 +144,26 @@ class NoncentralFDistribution {
   // Both tails at once, for the cost of one.
   Tails both(double F) const { return tails(F, "both"); }
 
+  // The work of one tail, for tests and benchmarks that hold the stated costs
+  // by counts instead of by timing: the central evaluations taken as anchors
+  // (the Poisson mode's; one where the sum is anchored again near its largest
+  // term, counted also as a re-anchoring; one for each restart past a term
+  // ratio beyond the doubles, counted also as a restart; one for j = 0 where
+  // a + b < 1), the closed-form estimates of terms that place a second anchor
+  // (the peak search and the bisection below the peak), and the Poisson terms
+  // walked, by additions and by subtractions, over both walks where both
+  // tails are summed (a walk from the mode abandoned for a second anchor
+  // counts the terms it took).
+  struct TailWork {
+    int anchors = 0, reanchorings = 0, restarts = 0, estimates = 0;
+    long terms = 0;
+  };
+  // both and logBoth, answering as the calls without work do, and setting
+  // work to that call's work (all zero where no sum is walked: lambda = 0,
+  // F <= 0, F = +inf or NaN).
+  Tails both(double F, TailWork& work) const { return tails(F, "both", &(work = TailWork{})); }
+  LogTails logBoth(double F, TailWork& work) const { return logTails(F, "logBoth", &(work = TailWork{})); }
+
   // The natural logarithms of both tails: finite for every F > 0, however far
   // below the doubles a tail lies; -inf / 0 at F <= 0, 0 / -inf at +inf.
   double logCdf(double F) const { return logTails(F, "logCdf").lower; }
@@ -149,19 +175,26 @@ class NoncentralFDistribution {
   // subnormals comes back within one spacing (2^-1074) of it, and 0 where it
   // lies below about 2^-1075. Above the median the upper tail is solved for
   // 1 - p.
-  double quantile(double p) const {
-    if (lambda == 0.0) return central_.quantile(p);
-    if (const auto edge = detail::quantileAtEdge(p, false)) return *edge;
-    return named("quantile", p, [&] { return p <= 0.5 ? solve(p, false) : solve(1.0 - p, true); });
-  }
+  double quantile(double p) const { return quantileOf(p, nullptr); }
 
   // The F with P(X > F) = q: +inf for q <= 0, 0 for q >= 1, NaN for NaN;
   // raises QuantileOverflow when F would exceed 8.9e307.
-  double upperQuantile(double q) const {
-    if (lambda == 0.0) return central_.upperQuantile(q);
-    if (const auto edge = detail::quantileAtEdge(q, true)) return *edge;
-    return named("upperQuantile", q, [&] { return q <= 0.5 ? solve(q, true) : solve(1.0 - q, false); });
-  }
+  double upperQuantile(double q) const { return upperQuantileOf(q, nullptr); }
+
+  // The work of one quantile search (see solve): the steps, each one tail
+  // evaluation, by kind (Newton on the exact slope from a density, secant
+  // through the last two points, bisection where a step leaves the bracket,
+  // and a try at an edge of the doubles), the densities taken, and the work
+  // of all its tails summed. The last evaluation takes no step.
+  struct QuantileWork {
+    int tails = 0, densities = 0, newtonSteps = 0, secantSteps = 0, bisections = 0, edgeTries = 0;
+    TailWork tailWork;
+  };
+  // quantile and upperQuantile, answering as the calls without work do, and
+  // setting work to that call's work (all zero where no search runs:
+  // lambda = 0 or a target at an edge).
+  double quantile(double p, QuantileWork& work) const { return quantileOf(p, &(work = QuantileWork{})); }
+  double upperQuantile(double q, QuantileWork& work) const { return upperQuantileOf(q, &(work = QuantileWork{})); }
 
   // df2 (df1 + lambda) / (df1 (df2 - 2)) for df2 > 2; +inf for df2 <= 2.
   double mean() const { return df2 > 2.0 ? df2 * (df1 + lambda) / (df1 * (df2 - 2.0)) : kInf; }
@@ -191,14 +224,19 @@ class NoncentralFDistribution {
   // q <= 1/2, ln P above, so q = 1 - 1e-10 is solved as ln P = ln 1e-10 and
   // keeps its digits), with d ln Q / d lambda = sum_j w_j t_j / (2 Q) and
   // d ln P / d lambda = -sum_j w_j t_j / (2 P), kept inside a bracket
-  // (geometric bisection where a step leaves it): 4 to 12 noncentral
-  // evaluations, to a forward error of about 1e-15 relative where
-  // c = lambda |d ln T / d lambda| >= 1 and about eps |ln T| / c where the
-  // tail is flatter in lambda (the tail's own rounding). Raises Exception
-  // for F <= 0, F = +inf or NaN, q outside (0, 1), where the lambda sought
-  // exceeds 1e8, and after 200 steps (bisection alone halves the bracket's
-  // ratio in fewer).
-  // search, where given, counts the steps and the geometric bisections.
+  // (geometric bisection where a step leaves it, or once a step in
+  // ln lambda where the tail bends like ln lambda), ending on a step below
+  // 1e-13 lambda or a bracket closed to 1e-15 of it: 2 to 9 steps of one
+  // noncentral tail and one density walk each (over the reference tables and
+  // both limits of a grid of typical F tests, df1 1 to 20, df2 2 to 1000,
+  // p from .5 to 1e-12; 6 the most common), to a forward error of about
+  // 4e-16 relative where c = lambda |d ln T / d lambda| >= 1 and |ln T| is
+  // small, and about eps |ln T| / c beyond (the tail's own rounding). Raises
+  // Exception for F <= 0, F = +inf or NaN, q outside (0, 1), where the
+  // lambda sought exceeds 1e8, and after 200 steps (bisection alone halves
+  // the bracket's ratio in fewer).
+  // search, where given, counts the steps and the geometric bisections (a
+  // step in ln lambda is a step, not a bisection).
   struct NoncentralitySearch {
     int steps = 0, bisections = 0;
   };
@@ -214,16 +252,18 @@ class NoncentralFDistribution {
     const LogTails atZero = central.logBoth(F);
     // Q rises with lambda and P falls: g = +-(ln T - ln target) rises either way.
     const double sign = upper ? 1.0 : -1.0;
-    if (sign * ((upper ? atZero.upper : atZero.lower) - lnTarget) >= 0.0) return 0.0;
+    const double gAtZero = sign * ((upper ? atZero.upper : atZero.lower) - lnTarget);
+    if (gAtZero >= 0.0) return 0.0;
     detail::RootBracket bracket{0.0, kInf};   // g(lo) < 0 <= g(hi)
     double l = std::max(1.0, df1 * F - df1);  // the lambda whose mean is F, a rough start
+    bool steppedInLog = false;
     try {
       for (int i = 0; i < 200; ++i) {
         if (l > kMaxNoncentrality) l = bracket.hi == kInf ? kMaxNoncentrality : bracket.midpoint();
         ++count.steps;
         const NoncentralFDistribution d(df1, df2, l);
         const Anchor mode = d.anchorAt(std::floor(d.mu()), x);
-        const double lnT = d.tailWalk(x, upper, mode).logSum;
+        const double lnT = d.tailWalk(x, upper, mode, nullptr).logSum;
         const double g = sign * (lnT - lnTarget);
         bracket.narrow(l, g < 0.0);
         if (g == 0.0 || (bracket.hi < kInf && bracket.hi - bracket.lo <= 1e-15 * bracket.hi)) return l;
@@ -231,12 +271,31 @@ class NoncentralFDistribution {
           throw Exception("The noncentrality for this F and q is larger than 1e8.");
         const double slope = 0.5 * std::exp(d.densityWalk(x, mode).logDQdMu - lnT);  // |d ln T / d lambda|
         double next = l - g / slope;
-        // A step below 1e-15 l ends the search before the bracket is
-        // consulted: its new end may be l itself.
-        if (std::fabs(next - l) <= 1e-15 * l) return next;
+        // A step below 1e-13 l ends the search before the bracket is
+        // consulted (its new end may be l itself). g carries the tail's
+        // rounding, up to about 1e-14 where lambda is large and the walk
+        // long, so steps below that only wander within it; and a Newton
+        // step of 1e-13 l leaves an error of the order of its square, far
+        // below the rounding.
+        if (std::fabs(next - l) <= 1e-13 * l) return next;
         if (!bracket.holdsStrictly(next)) {
-          count.bisections += bracket.hi < kInf;
-          next = bracket.hi == kInf ? 4.0 * l : bracket.geometricMidpoint();
+          // From above, where the central tail lies more than a factor e
+          // below the target, T grows about as lambda does over decades and
+          // ln T bends like ln lambda: Newton's tangent in lambda crosses 0,
+          // and the geometric midpoint from 0 lies 150 decades down, from
+          // where Newton climbs a decade or two a step (80 steps at
+          // df1 = 1e-300). The first such step is taken in ln lambda
+          // instead, which that bend leaves nearly exact. Nearer the target
+          // T is close to linear in lambda up to the root, where the
+          // midpoint's tiny lambda puts Newton's next step on the root.
+          const double inLog = l * std::exp(-g / (l * slope));
+          if (next <= bracket.lo && gAtZero < -1.0 && !steppedInLog && bracket.holdsStrictly(inLog)) {
+            steppedInLog = true;
+            next = inLog;
+          } else {
+            count.bisections += bracket.hi < kInf;
+            next = bracket.hi == kInf ? 4.0 * l : bracket.geometricMidpoint();
+          }
         }
         l = next;
       }
@@ -273,18 +332,29 @@ class NoncentralFDistribution {
     }
   }
 
-  Tails tails(double F, const char* call) const {
+  double quantileOf(double p, QuantileWork* work) const {
+    if (lambda == 0.0) return central_.quantile(p);
+    if (const auto edge = detail::quantileAtEdge(p, false)) return *edge;
+    return named("quantile", p, [&] { return p <= 0.5 ? solve(p, false, work) : solve(1.0 - p, true, work); });
+  }
+  double upperQuantileOf(double q, QuantileWork* work) const {
+    if (lambda == 0.0) return central_.upperQuantile(q);
+    if (const auto edge = detail::quantileAtEdge(q, true)) return *edge;
+    return named("upperQuantile", q, [&] { return q <= 0.5 ? solve(q, true, work) : solve(1.0 - q, false, work); });
+  }
+
+  Tails tails(double F, const char* call, TailWork* work = nullptr) const {
     if (lambda == 0.0) return central_.both(F);
-    const LogTails l = logTails(F, call);
+    const LogTails l = logTails(F, call, work);
     // The larger tail, at least 1/2, is 1 minus the smaller to rounding, so the
     // two add to 1.
     const double smaller = std::exp(std::min(l.lower, l.upper));
     return l.lower < l.upper ? Tails{smaller, 1.0 - smaller} : Tails{1.0 - smaller, smaller};
   }
 
-  LogTails logTails(double F, const char* call) const {
+  LogTails logTails(double F, const char* call, TailWork* work = nullptr) const {
     if (lambda == 0.0 || std::isnan(F) || F <= 0.0 || F == kInf) return central_.logBoth(F);
-    return named(call, F, [&] { return logTailsAt(at(F)); });
+    return named(call, F, [&] { return logTailsAt(at(F), work); });
   }
 
   static double checkedNoncentrality(double l) {
@@ -427,7 +497,7 @@ class NoncentralFDistribution {
   // afresh with the next index as its anchor. Each such restart climbs more
   // than 709 nats towards a peak at most 44 nats (and the estimate's error)
   // above the first anchor, so two suffice; after kMaxRestarts it raises.
-  Sum walkTail(Anchor A, At x, bool upper, bool additionsOnly, double limit = kInf) const {
+  Sum walkTail(Anchor A, At x, bool upper, bool additionsOnly, double limit, TailWork* work) const {
     const double m = mu(), z = zAt(x), lnZ = logZAt(x);
     for (int restart = 0;; ++restart) {
       if (restart > kMaxRestarts) throw LoopBound{"the tail's terms kept rising by more than e^709 a step."};
@@ -448,6 +518,7 @@ class NoncentralFDistribution {
           break;
         }
         detail::multiplyScaled(term, scale, ratio);
+        if (work) ++work->terms;
         if (upper) {
           s = tRatio(j, z) * s / (1.0 + s);
           j += 1.0;
@@ -462,6 +533,7 @@ class NoncentralFDistribution {
       if (overflow) {
         if (!additionsOnly) return {kInf, true};
         A = anchorAt(j, x);
+        if (work) ++work->anchors, ++work->restarts;
         continue;
       }
       // The lower tail's walk stops on a geometric rest, which assumes the
@@ -472,6 +544,7 @@ class NoncentralFDistribution {
       // own. Elsewhere r_0 / r_1 >= 1/2 and the rest's bound holds.
       if (!upper && j > 0.0 && a() + b() < 1.0) {
         const Anchor first = anchorAt(0.0, x);
+        if (work) ++work->anchors;
         run.add(1.0, first.lnW + first.lnP - (A.lnW + lnTA));
         if (run.aboveLimit()) return {kInf, true};
       }
@@ -488,6 +561,7 @@ class NoncentralFDistribution {
           if (!(tail > 0.0)) break;
           const double ratio = upper ? j / m : m / (j + 1.0);
           detail::multiplyScaled(weight, weightScale, ratio);
+          if (work) ++work->terms;
           if (upper) {
             j -= 1.0;
             if (j > 0.0) t = dividedByRatio(t, j - 1.0, z, lnZ);
@@ -533,9 +607,12 @@ class NoncentralFDistribution {
   // faster than any geometric sequence beyond the index J of stepsUpFrom, so
   // 64 doublings always pass the peak (detail::unimodalPeak, which ends with a
   // ternary search).
-  double estimatedPeak(At x, bool upper, bool density) const {
+  double estimatedPeak(At x, bool upper, bool density, TailWork* work = nullptr) const {
     const double j0 = std::floor(mu());
-    auto f = [&](double j) { return estimatedLogTerm(j, x, upper, density); };
+    auto f = [&](double j) {
+      if (work) ++work->estimates;
+      return estimatedLogTerm(j, x, upper, density);
+    };
     const double peak = detail::unimodalPeak(j0, density ? 0 : (upper ? 1 : -1), f);
     // For a half degree of freedom a near 0 the central tail at j = 0 differs
     // from those at j >= 1 (where a + j >= 1) by hundreds of nats: j = 0 can
@@ -554,12 +631,15 @@ class NoncentralFDistribution {
   // at most 64 halvings of the distance) and walked by additions only; the
   // terms beyond that anchor on the mode's side are below about e^-44 of the
   // largest.
-  Sum tailWalk(At x, bool upper) const { return tailWalk(x, upper, anchorAt(std::floor(mu()), x)); }
-  Sum tailWalk(At x, bool upper, const Anchor& mode) const {
-    const Sum fromMode = walkTail(mode, x, upper, false, kReanchorNats);
+  Sum tailWalk(At x, bool upper, const Anchor& mode, TailWork* work) const {
+    const Sum fromMode = walkTail(mode, x, upper, false, kReanchorNats, work);
     if (!fromMode.abandoned) return fromMode;
-    const double peak = estimatedPeak(x, upper, false);
-    const double atPeak = estimatedLogTerm(peak, x, upper, false);
+    const double peak = estimatedPeak(x, upper, false, work);
+    auto estimate = [&](double j) {
+      if (work) ++work->estimates;
+      return estimatedLogTerm(j, x, upper, false);
+    };
+    const double atPeak = estimate(peak);
     // Between the mode and the peak the estimate rises: bisect for the last j
     // still 44 nats below the peak.
     double near = mode.j, far = peak;  // estimate(near) < target <= estimate(far)
@@ -568,7 +648,7 @@ class NoncentralFDistribution {
       if (i > 64) throw LoopBound{"the search for the anchor passed its bound."};
       const double mid = std::floor(0.5 * (near + far));
       if (mid == near || mid == far) break;
-      if (estimatedLogTerm(mid, x, upper, false) < target)
+      if (estimate(mid) < target)
         near = mid;
       else
         far = mid;
@@ -577,19 +657,21 @@ class NoncentralFDistribution {
     // underflow), near's term lies far below e^-44 of the peak: its own tail,
     // e^-500 say, would carry eps |ln T| into the sum, so the anchor moves one
     // step on, and what it leaves out is below e^-88 of the peak.
-    if (far != near && estimatedLogTerm(near, x, upper, false) < atPeak - 2.0 * kBelowPeakNats) near = far;
-    return walkTail(anchorAt(near, x), x, upper, true);
+    if (far != near && estimate(near) < atPeak - 2.0 * kBelowPeakNats) near = far;
+    if (work) ++work->anchors, ++work->reanchorings;
+    return walkTail(anchorAt(near, x), x, upper, true, kInf, work);
   }
 
-  LogTails logTailsAt(At x) const {
+  LogTails logTailsAt(At x, TailWork* work) const {
     const Anchor mode = anchorAt(std::floor(mu()), x);
+    if (work) ++work->anchors;
     const bool upperFirst = mode.lnQ <= mode.lnP;
-    const double first = tailWalk(x, upperFirst, mode).logSum;
+    const double first = tailWalk(x, upperFirst, mode, work).logSum;
     double other;
     if (first <= -std::log(2.0)) {
       other = detail::log1mexp(first);
     } else {
-      other = tailWalk(x, !upperFirst, mode).logSum;
+      other = tailWalk(x, !upperFirst, mode, work).logSum;
     }
     return upperFirst ? LogTails{other, first} : LogTails{first, other};
   }
@@ -664,7 +746,8 @@ class NoncentralFDistribution {
   // the F at the bracket's other end, so the answer lies within a spacing
   // of the root. Bisection alone would close the bracket to its last ulps in
   // 64 steps; after 100 without it raises.
-  double solve(double target, bool upper) const {
+  double solve(double target, bool upper, QuantileWork* work) const {
+    TailWork* tailWork = work ? &work->tailWork : nullptr;
     const double lnTarget = std::log(target);
     const double h = (df1 + lambda) * (df1 + lambda) / (df1 + 2.0 * lambda);
     double x;
@@ -691,7 +774,8 @@ class NoncentralFDistribution {
       if (F > 0.0 && F < std::numeric_limits<double>::min()) x = std::log(F);
       const At point{x, F};
       const Anchor mode = anchorAt(std::floor(mu()), point);
-      const double lnT = tailWalk(point, upper, mode).logSum;
+      if (work) ++work->tails, ++tailWork->anchors;
+      const double lnT = tailWalk(point, upper, mode, tailWork).logSum;
       const double g = lnT - lnTarget;
       // ln T rises with x for the lower tail and falls for the upper one.
       const bool below = (g < 0.0) != upper;
@@ -712,6 +796,7 @@ class NoncentralFDistribution {
       if (!secant) {
         slope = (upper ? -1.0 : 1.0) * std::exp(densityWalk(point, mode).logFDensity - lnT);
         previousSlope = slope;
+        if (work) ++work->densities;
       }
       previousX = x;
       previousG = g;
@@ -719,10 +804,14 @@ class NoncentralFDistribution {
       const bool newton = bracket.holds(next);
       // A step beyond an edge not yet tried tries that edge: one evaluation
       // settles an answer beyond the doubles.
-      if (!newton)
-        next = next > bracket.hi && bracket.hi == kHighest && !hiTried  ? bracket.hi
-               : next < bracket.lo && bracket.lo == kLowest && !loTried ? bracket.lo
-                                                                        : bracket.midpoint();
+      if (!newton) {
+        const bool edge = (next > bracket.hi && bracket.hi == kHighest && !hiTried) ||
+                          (next < bracket.lo && bracket.lo == kLowest && !loTried);
+        next = !edge ? bracket.midpoint() : next > bracket.hi ? bracket.hi : bracket.lo;
+        if (work) ++(edge ? work->edgeTries : work->bisections);
+      } else if (work) {
+        ++(secant ? work->secantSteps : work->newtonSteps);
+      }
       // A step that stays on this F, or lands on the F of the bracket's
       // other end, is below the spacing of the doubles (among the subnormals
       // a whole ulp is 1e-6 of F or more): the root is as close as F can be,

@@ -107,8 +107,8 @@ TEST(NoncentralF, NoncentralityFinderMatchesTheReferenceTable) {
   // eps max(1, |ln T|) in ln T, moves the root by: that over
   // c = lambda |d ln T / d lambda| (from the reference), which is 0.02 to 0.3
   // on the last rows, where T is flat in lambda; held to 2e-15 +
-  // kRounding eps max(1, |ln T|) / c. The first row's Newton step from above
-  // leaves the bracket, so it takes a geometric bisection.
+  // kRounding eps max(1, |ln T|) / c. The flat rows' Newton steps leave the
+  // bracket, so they take geometric bisections.
   constexpr double kEps = std::numeric_limits<double>::epsilon();
   constexpr double kRounding = 8.0;
   int bisections = 0, flatSteps = 0;
@@ -130,10 +130,10 @@ TEST(NoncentralF, NoncentralityFinderMatchesTheReferenceTable) {
   }
   EXPECT_GE(bisections, 1);
   // Where T is flat in lambda (c < 1) its rounding keeps Newton's steps from
-  // settling, and the search ends once its bracket has closed to 1e-15 of
-  // lambda: 43 steps over those rows, held within 10 % both ways (a bracket
-  // left wider ends them sooner and returns a lambda anywhere in it).
-  EXPECT_NEAR(flatSteps, 43, 4.3) << "steps over the rows flat in lambda";
+  // settling: the search ends once a step falls below 1e-13 lambda or its
+  // bracket has closed to 1e-15 of it: 30 steps over those rows, held within
+  // 10 % both ways (a stop left looser ends them sooner).
+  EXPECT_NEAR(flatSteps, 30, 3.0) << "steps over the rows flat in lambda";
   std::printf("noncentrality: within %.3g relative where c >= 1 (%.2f of the tolerance at worst)\n",
               worstWellConditioned, worstRatio);
   // Random inputs: the lambda found puts F at the tail it was asked for (the
@@ -159,6 +159,39 @@ TEST(NoncentralF, NoncentralityFinderMatchesTheReferenceTable) {
     else
       EXPECT_NEAR(back.lower, 1.0 - q, 1e-12 * (1.0 - q));  // 1 - q is exact for q > 1/2
   }
+  // Flat in lambda and noisy: df1 from 1e3 to 1e5 against df2 from 0.5 to
+  // 100 and lambda from 0.5 to 100 (c well below 1), where Newton's steps
+  // bounce on the tail's rounding above 1e-13 lambda, leave the bracket and
+  // are replaced by geometric bisections until the bracket has closed to
+  // 1e-15: those bisections are held within 5 % of this build's count both
+  // ways (a bracket stop of 1e-13 takes 15 % of them away, and returns a
+  // lambda anywhere in a bracket 100 times wider), the steps within 3 %, and
+  // every answer puts F back at its q.
+  RandomInputs flat(20270104);
+  int flatSearches = 0, flatRandomSteps = 0, flatBisections = 0;
+  for (int i = 0; i < 300; ++i) {
+    const double df1 = flat.logUniform(1e3, 1e5), df2 = flat.logUniform(0.5, 100), lambda = flat.logUniform(0.5, 100);
+    const NoncentralFDistribution d(df1, df2, lambda);
+    const double F = std::min(d.mean(), 1e6) * flat.logUniform(0.5, 2.0);
+    const double q = d.upperTail(F);
+    if (q < 1e-300 || q == 1.0) continue;
+    SCOPED_TRACE(name(df1, df2, lambda, F));
+    NoncentralFDistribution::NoncentralitySearch search;
+    const double found = NoncentralFDistribution::findNoncentrality(df1, df2, F, q, &search);
+    ++flatSearches;
+    flatRandomSteps += search.steps;
+    flatBisections += search.bisections;
+    if (found == 0.0) continue;
+    const morvith::Tails back = NoncentralFDistribution(df1, df2, found).both(F);
+    if (q <= 0.5)
+      EXPECT_NEAR(back.upper, q, 1e-12 * q);
+    else
+      EXPECT_NEAR(back.lower, 1.0 - q, 1e-12 * (1.0 - q));
+  }
+  std::printf("flat in lambda: %d searches, %d steps, %d geometric bisections\n", flatSearches, flatRandomSteps,
+              flatBisections);
+  EXPECT_NEAR(flatBisections, 388, 0.05 * 388) << "geometric bisections over the flat searches";
+  EXPECT_NEAR(flatRandomSteps, 1666, 0.03 * 1666) << "steps over the flat searches";
   // Domain errors: F at +inf, 0 or NaN, q at 0, 1 or NaN.
   for (auto [F, q] : {std::pair{kInf, 0.5}, std::pair{0.0, 0.5}, std::pair{kNaN, 0.5}, std::pair{3.0, 0.0},
                       std::pair{3.0, 1.0}, std::pair{3.0, kNaN}}) {

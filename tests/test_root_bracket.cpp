@@ -55,6 +55,9 @@ TEST(RootBracket, Midpoints) {
       {"decades", 0.25, 4e8, 200000000.125, 1e4},
       // A lower end of 0 is taken as 1e-300 by the geometric midpoint.
       {"from zero", 0.0, 1e100, 0.5e100, 1e-100},
+      // lo hi underflows: 1e-320 and then 0 as one product.
+      {"tiny ends", 1e-200, 1e-120, 0.5e-120, 1e-160},
+      {"from zero to tiny", 0.0, 1e-100, 0.5e-100, 1e-200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -27,8 +27,9 @@ struct RootBracket {
 
   double midpoint() const { return 0.5 * (lo + hi); }
   // The geometric midpoint, for a positive variable spanning decades (lo is
-  // taken as at least 1e-300).
-  double geometricMidpoint() const { return std::sqrt(std::fmax(lo, 1e-300) * hi); }
+  // taken as at least 1e-300), as a product of square roots, which stays
+  // normal where lo hi would underflow.
+  double geometricMidpoint() const { return std::sqrt(std::fmax(lo, 1e-300)) * std::sqrt(hi); }
 };
 
 }  // namespace morvith::detail
