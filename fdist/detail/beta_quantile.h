@@ -51,7 +51,7 @@ struct QuantileWork {
 namespace quantile {
 
 inline constexpr double kSmallest = std::numeric_limits<double>::denorm_min();
-inline constexpr double kLargest = DBL_MAX / 2;
+inline constexpr double kLargest = kLargestQuantile;
 // ln of kSmallest: the lowest ln F an iterate may take.
 inline constexpr double kLogSmallest = -744.4400719213812;
 inline constexpr double kMaxStep = 750;  // in ln F, per step
