@@ -19,6 +19,7 @@
 #include "fdist/detail/limits.h"
 #include "fdist/detail/stirling.h"
 #include "fdist/detail/tail_edges.h"
+#include "fdist/detail/tail_rate.h"
 #include "fdist/exception.h"
 #include "fdist/log_f_quadrature.h"
 #include "fdist/tails.h"
@@ -292,7 +293,7 @@ class BasicFDistribution {
       const double g = lnT - lnZ - lnTarget;
       const double r = std::exp(point.H - lnT);  // |d ln T / dx|
       const double slope = toward * r;
-      const double curve = upper ? r * (point.D - r) : -r * (point.D + r);  // d^2 ln T / dx^2
+      const double curve = detail::logTailCurvature(r, point.D, upper);  // d^2 ln T / dx^2
       const double newton = g / slope;
       const double factor = 1.0 / (1.0 - newton * curve / (2.0 * slope));
       const bool halley = factor > 0.5 && factor < 2.0;

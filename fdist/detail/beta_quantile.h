@@ -8,13 +8,13 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <optional>
 
 #include "fdist/detail/incomplete_beta.h"
 #include "fdist/detail/limits.h"
 #include "fdist/detail/log_value.h"
 #include "fdist/detail/tail_edges.h"
+#include "fdist/detail/tail_rate.h"
 
 namespace morvith::detail {
 
@@ -253,8 +253,8 @@ inline double betaQuantile(double df1, double df2, double target, bool upper, Qu
     double lnF = std::log(F), lo = kLogSmallest, hi = kLogLargestQuantile;
     for (int i = 0; i < kModelSteps; ++i) {
       const Density d = densityAt(shape(), F);
-      const double c = (shape().a + d.D) * (shape().b - d.D) / shape().w;
-      const double r = 0.5 * (std::fabs(d.D) + std::sqrt(d.D * d.D + 8 * std::max(c, 0.0) / std::numbers::pi));
+      const double c = logDensityCurvature(shape().a, shape().b, shape().w, d.D);
+      const double r = tailRate<RateRounding::eightCFirst>(d.D, c);
       if (!(r > 0) || !std::isfinite(r) || !std::isfinite(d.log)) break;
       const double g = d.log - std::log(r) - lnTarget;
       // The model is good to a few per cent: no need to solve it closer.
@@ -312,7 +312,7 @@ inline double betaQuantile(double df1, double df2, double target, bool upper, Qu
       ++work.flatSteps;
     } else {
       const double newton = g / (sigma * r);
-      const double curvature = upper ? r * (tl.D - r) : -r * (tl.D + r);
+      const double curvature = logTailCurvature(r, tl.D, upper);
       const double factor = 1 / (1 - g * curvature / (2 * r * r));
       halley = factor > 0.5 && factor < 2;
       // Where Halley would take more than twice Newton's step on the far side
