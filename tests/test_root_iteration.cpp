@@ -14,18 +14,7 @@
 
 namespace {
 
-using morvith::detail::bracketedMove;
-using morvith::detail::HalleyRounding;
-using morvith::detail::newtonHalleyStep;
-using morvith::detail::RootBracket;
-using morvith::detail::RootEnd;
-using morvith::detail::RootMove;
-using morvith::detail::RootMoveKind;
-using morvith::detail::RootOutcome;
-using morvith::detail::RootPoint;
-using morvith::detail::RootRule;
-using morvith::detail::RootStep;
-using morvith::detail::rootIteration;
+using namespace morvith::detail;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -169,20 +158,19 @@ TEST(RootIteration, EndsOfTheRange) {
   };
   struct Case {
     const char* name;
-    double root;
+    double start, root;
     RootEnd end;
     int evaluations;
-  };
-  const Case cases[] = {
-      {"below", -50, RootEnd::below, 2},
-      {"above", 50, RootEnd::above, 2},
-      {"inside, start far off", 9.5, RootEnd::root, 2},
+  } const cases[] = {
+      {"below", 5.0, -50, RootEnd::below, 2},
+      {"above", 0.0, 50, RootEnd::above, 2},
+      {"inside, start far off", 0.0, 9.5, RootEnd::root, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FunctionSearch s{line(c.root)};
     s.lo = -10, s.hi = 10;
-    const RootOutcome out = rootIteration(s, c.root > 0 ? 0.0 : 5.0, kRule);
+    const RootOutcome out = rootIteration(s, c.start, kRule);
     EXPECT_EQ(out.end, c.end);
     EXPECT_EQ(out.evaluations, c.evaluations);
     if (c.end == RootEnd::root) {

@@ -12,10 +12,7 @@
 
 namespace {
 
-using morvith::detail::logDensityCurvature;
-using morvith::detail::logTailCurvature;
-using morvith::detail::RateRounding;
-using morvith::detail::tailRate;
+using namespace morvith::detail;
 
 // r = |D| where the curvature is 0 (an exponential tail, exact); at the mode
 // of a Gaussian e^(-c u^2 / 2), D = 0, the half integral is sqrt(pi / (2c)),

@@ -95,7 +95,13 @@ struct RootOutcome {
 // gives the step there (newtonHalleyStep with the search's safeguard: the
 // fallback where the slope carries nothing, a bound on its size), and move
 // applies it (keeping the iterate in the search's range or bracket, with
-// bracketedMove or the search's own edges).
+// bracketedMove or the search's own edges). The calls come in that order at
+// each point, so a search may keep what at() found for step() and move().
+// A bracketed search (Newton kept inside a bracket, bisection where a step
+// leaves it) narrows its RootBracket in at() by the sign of g and moves with
+// bracketedMove; a secant or other approximate slope goes into
+// RootPoint::slope with curvature 0 (Newton's step alone); a stop on the
+// bracket's width or on the step's size is a settled move.
 template <class S>
 concept RootSearch = requires(S& s, double u, const RootPoint& p, double size) {
   { s.at(u) } -> std::same_as<RootPoint>;
