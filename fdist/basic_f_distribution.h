@@ -250,8 +250,8 @@ class BasicFDistribution {
   }
 
   // The x = ln F at which the lower (upper = false) or upper tail equals
-  // target (0 < target <= 1/2), by Newton-Halley steps on g = ln T(x) - ln
-  // target with the exact derivative -+e^H / T. The tails of a log-concave
+  // target (0 < target <= 1/2), by Newton-Halley steps (detail::rootIteration)
+  // on g = ln T(x) - ln target with the exact derivative -+e^H / T. The tails of a log-concave
   // density are log-concave, so Newton's iterates approach the root from one
   // side after the first step; Halley's correction is taken only while it
   // stays within a factor of two of Newton's step. The start solves the

@@ -269,12 +269,13 @@ inline double answerOf(const RootOutcome& outcome, const TailSearch& search, Qua
 // closed-form tail model T ~ dens/r, r = (|D| + sqrt(D^2 + 8c/pi))/2,
 // c = (a + D)(b - D)/w, from Paulson's value (or 1), with dens the exact
 // density of ln F: elementary functions only.
-// Iteration: Newton-Halley on g = ln(T/target) in ln F, one closed-form tail
-// per step, with the exact slope r = |d ln T/d ln F| = dens/T (which is p K on
-// the continued fraction's side) and the curvature -r(D + r) for P, r(D - r)
-// for Q; Halley's factor is used while it lies in (1/2, 2). A step moves F as
-// F e^-step, never by more than 750 in ln F, so that F keeps its relative
-// accuracy however large |ln F| is. g is ln(T/target) from the ratio of two
+// Iteration (rootIteration, root_iteration.h): Newton-Halley on g =
+// ln(T/target) in ln F, one closed-form tail per step, with the exact slope
+// r = |d ln T/d ln F| = dens/T (which is p K on the continued fraction's
+// side) and the curvature -r(D + r) for P, r(D - r) for Q; Halley's factor
+// is used while it lies in (1/2, 2). A step moves F as F e^-step, never by
+// more than 750 in ln F, so that F keeps its relative accuracy however large
+// |ln F| is. g is ln(T/target) from the ratio of two
 // normal doubles, not the difference of two logarithms near -700. The search
 // takes its last step and stops once |g| < 1e-10, or < 1e-5 when that step is
 // Halley's (its error is then of order g^3). Where the requested tail is
