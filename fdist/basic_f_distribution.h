@@ -17,8 +17,10 @@
 #include "fdist/detail/beta_quantile.h"
 #include "fdist/detail/incomplete_beta.h"
 #include "fdist/detail/limits.h"
+#include "fdist/detail/root_iteration.h"
 #include "fdist/detail/stirling.h"
 #include "fdist/detail/tail_edges.h"
+#include "fdist/detail/tail_rate.h"
 #include "fdist/exception.h"
 #include "fdist/log_f_quadrature.h"
 #include "fdist/tails.h"
@@ -248,8 +250,8 @@ class BasicFDistribution {
   }
 
   // The x = ln F at which the lower (upper = false) or upper tail equals
-  // target (0 < target <= 1/2), by Newton-Halley steps on g = ln T(x) - ln
-  // target with the exact derivative -+e^H / T. The tails of a log-concave
+  // target (0 < target <= 1/2), by Newton-Halley steps (detail::rootIteration)
+  // on g = ln T(x) - ln target with the exact derivative -+e^H / T. The tails of a log-concave
   // density are log-concave, so Newton's iterates approach the root from one
   // side after the first step; Halley's correction is taken only while it
   // stays within a factor of two of Newton's step. The start solves the
@@ -283,29 +285,42 @@ class BasicFDistribution {
       x = std::clamp(x - step, -kLimit, kLimit);
       if (std::fabs(step) * r < 1e-2) break;
     }
-    for (int i = 0;; ++i) {
-      if (i == kMaxSteps) throw Exception("The quantile search did not converge.");
-      const typename Quadrature::Point point = tails_.at(x);
-      const LogValue T = tails_.tail(point, upper);
-      const double lnT = T.log;
-      if (i == 0) lnZ = (T + tails_.tail(point, !upper)).log;
-      const double g = lnT - lnZ - lnTarget;
-      const double r = std::exp(point.H - lnT);  // |d ln T / dx|
-      const double slope = toward * r;
-      const double curve = upper ? r * (point.D - r) : -r * (point.D + r);  // d^2 ln T / dx^2
-      const double newton = g / slope;
-      const double factor = 1.0 / (1.0 - newton * curve / (2.0 * slope));
-      const bool halley = factor > 0.5 && factor < 2.0;
-      double step = halley ? newton * factor : newton;
-      if (!std::isfinite(step)) step = toward * (g > 0.0 ? 1.0 : -1.0) * std::fmax(1.0, std::fabs(x));
-      const double next = std::clamp(x - step, -kLimit, kLimit);
-      if (next == x) break;  // converged to x's last ulp, or held at a limit
-      x = next;
-      if ((halley && std::fabs(g) < 1e-5) || std::fabs(g) < 1e-10) break;
-    }
+    QuadratureRootSearch search{tails_, upper, toward, lnTarget, lnZ};
+    const detail::RootOutcome outcome = detail::rootIteration(search, x, detail::RootRule{kMaxSteps, 1e-10, 1e-5});
+    if (outcome.end == detail::RootEnd::cap) throw Exception("The quantile search did not converge.");
+    x = outcome.u;
     if (x > kLogLargestQuantile) throw QuantileOverflow();
     return std::exp(x);
   }
+
+  // The quadrature's search as a detail::RootSearch in x = ln F: g = ln T - ln Z -
+  // ln target with the exact slope -+e^H / T and the curvature of ln T; the
+  // first point's two tails give Z itself. A step that is not finite (the
+  // slope underflowed on the far, flat side) moves x by max(1, |x|) towards
+  // the target's side; x is kept in [-kLimit, kLimit].
+  struct QuadratureRootSearch {
+    const Quadrature& tails;
+    bool upper;
+    double toward, lnTarget;
+    double& lnZ;
+    bool first = true;
+
+    detail::RootPoint at(double x) {
+      const typename Quadrature::Point point = tails.at(x);
+      const LogValue T = tails.tail(point, upper);
+      const double lnT = T.log;
+      if (first) lnZ = (T + tails.tail(point, !upper)).log;
+      first = false;
+      const double r = std::exp(point.H - lnT);  // |d ln T / dx|
+      return {lnT - lnZ - lnTarget, toward * r, detail::logTailCurvature(r, point.D, upper)};
+    }
+    detail::RootStep step(double x, const detail::RootPoint& p) const {
+      detail::RootStep s = detail::newtonHalleyStep<detail::HalleyRounding::newtonFirst>(p);
+      if (!std::isfinite(s.size)) s.size = toward * (p.g > 0.0 ? 1.0 : -1.0) * std::fmax(1.0, std::fabs(x));
+      return s;
+    }
+    detail::RootMove move(double x, double size) const { return {std::clamp(x - size, -kLimit, kLimit)}; }
+  };
 
   static constexpr int kMaxSteps = 60;
   static constexpr double kLogLargestQuantile = detail::kLogLargestQuantile;

@@ -3,7 +3,7 @@
 // of by timing.
 #pragma once
 
-#include "fdist/detail/beta_quantile.h"
+#include "fdist/detail/quantile_work.h"
 #include "fdist/detail/incomplete_beta.h"
 #include "fdist/tails.h"
 

@@ -8,10 +8,10 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 #include "fdist/detail/log_value.h"
 #include "fdist/detail/stirling.h"
+#include "fdist/detail/tail_rate.h"
 #include "fdist/tails.h"
 #include "integration/fixed_gl.h"
 
@@ -211,14 +211,14 @@ class BasicLogFQuadrature {
     return d > 0.0 ? LogTails{smaller, -s} : LogTails{-s, smaller};
   }
 
-  // The curvature -H'' from D: (a + D)(b - D) / (a + b) = (a+b) z w.
-  double curvature(double D) const { return std::max((a + D) * (b - D) / (a + b), 0.0); }
+  // The curvature -H'' from D: (a + D)(b - D) / (a + b) = (a+b) z w
+  // (detail::logDensityCurvature).
+  double curvature(double D) const { return detail::logDensityCurvature(a, b, a + b, D); }
 
-  // The rate r of the closed-form tail estimate T ~ e^H / (Z r) at a point,
-  // r = (|H'| + sqrt(H'^2 + 8 |H''| / pi)) / 2: exact for exponential tails,
-  // within a few per cent for Gaussian ones; used to start searches.
+  // The rate r of the closed-form tail estimate T ~ e^H / (Z r) at a point
+  // (detail::tailRate); used to start searches.
   double tailRate(const Point& point) const {
-    return 0.5 * (std::fabs(point.D) + std::sqrt(point.D * point.D + 8.0 / std::numbers::pi * curvature(point.D)));
+    return detail::tailRate<detail::RateRounding::eightOverPiFirst>(point.D, curvature(point.D));
   }
 
   // The knee ln(b/a) and the cut-offs beyond which H is linear.

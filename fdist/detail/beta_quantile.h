@@ -8,147 +8,35 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <optional>
 
+#include "fdist/detail/density_of_ln_f.h"
 #include "fdist/detail/incomplete_beta.h"
 #include "fdist/detail/limits.h"
-#include "fdist/detail/log_value.h"
+#include "fdist/detail/normal_quantile.h"
+#include "fdist/detail/paulson_start.h"
+#include "fdist/detail/quantile_shape.h"
+#include "fdist/detail/quantile_work.h"
+#include "fdist/detail/root_bracket.h"
+#include "fdist/detail/root_iteration.h"
 #include "fdist/detail/tail_edges.h"
+#include "fdist/detail/tail_rate.h"
 
 namespace morvith::detail {
-
-// Where a quantile search started, and how it ended.
-enum class QuantileStart {
-  edge,       // the target settled the answer: no search
-  paulson,    // target >= 1e-2: Paulson's cube-root normal approximation
-  centre,     // target >= 1e-2, but Paulson's quadratic has no root on its side: F = 1
-  tailModel,  // target < 1e-2: Newton steps on the closed-form tail model dens/r
-};
-enum class QuantileEnd {
-  edge,   // the target settled the answer
-  root,   // converged by the stopping rule
-  below,  // a second step below the smallest subnormal: returned 0
-  above,  // a second step above DBL_MAX/2: returned +inf
-  cap,    // kMaxTailEvaluations passed first: returned the last iterate
-};
-
-// The work of one quantile search, so that tests and benchmarks hold the
-// costs by counts instead of by timing.
-struct QuantileWork {
-  QuantileStart start = QuantileStart::edge;
-  QuantileEnd end = QuantileEnd::edge;
-  int tailEvaluations = 0;                 // calls of the closed-form tails (each gives T and ln T)
-  int halleySteps = 0;                     // steps with Halley's factor in (1/2, 2)
-  int newtonSteps = 0;                     // plain Newton steps (the factor outside that range)
-  int flatSteps = 0;                       // moves of ln F by max(1, |ln F|) where the requested tail was exactly 1
-  int modelSteps = 0;                      // Newton steps on the tail model (elementary functions only)
-  BetaPath lastTailPath = BetaPath::edge;  // the path of the last tail evaluated
-  // Whether the last tail evaluated vouches for the answer (answerConfirmed).
-  bool confirmed = true;
-};
 
 namespace quantile {
 
 inline constexpr double kSmallest = std::numeric_limits<double>::denorm_min();
-inline constexpr double kLargest = DBL_MAX / 2;
 // ln of kSmallest: the lowest ln F an iterate may take.
 inline constexpr double kLogSmallest = -744.4400719213812;
 inline constexpr double kMaxStep = 750;  // in ln F, per step
 inline constexpr int kMaxTailEvaluations = 100;
 inline constexpr int kModelSteps = 8;  // Newton steps on the tail model, at most
 
-// What stays fixed over one search: the half degrees of freedom and the
-// constant part of the log density of ln F.
-struct Shape {
-  double a, b, w;
-  double lnA, lnB;
-  double lnWOverA, lnWOverB;
-  double lnN;                 // N = ab/w
-  beta::GammaTerms gamma;     // g(a), g(b), g(w)
-  double logDensityConstant;  // ln N - g(a) - g(b) + g(w)
-};
-
-inline Shape shapeOf(double df1, double df2, const beta::GammaTerms& gamma) {
-  Shape s{};
-  s.a = 0.5 * df1;
-  s.b = 0.5 * df2;
-  s.w = s.a + s.b;
-  s.lnA = std::log(s.a);
-  s.lnB = std::log(s.b);
-  // ln(w/a) and ln(w/b) without the cancellation of ln w - ln a where b << a.
-  s.lnWOverA = s.b <= s.a ? std::log1p(s.b / s.a) : std::log(s.w) - s.lnA;
-  s.lnWOverB = s.a <= s.b ? std::log1p(s.a / s.b) : std::log(s.w) - s.lnB;
-  // ln N = ln a + ln b - ln w = ln a - ln(w/b), which never underflows.
-  const double lnN = s.lnA - s.lnWOverB;
-  s.lnN = lnN;
-  s.gamma = gamma;
-  s.logDensityConstant = lnN - s.gamma.a - s.gamma.b + s.gamma.w;
-  return s;
-}
-
-// The density of ln F at F, as its logarithm, and D = ab(F - 1)/(aF + b), the
-// negated derivative of that logarithm: dens = N e^E with E = H - g(a) - g(b)
-// + g(w) and H = a L(y1) + b L(y2), as the tails' prefactor has it. Formed
-// from ln t where t = aF/b is beyond 1e+-290 or F subnormal, so that nothing
-// over- or underflows. Good to a few ulps of max(1, |H|), far more than a
-// Newton step needs.
-struct Density {
-  double log;
-  double D;
-};
-
-inline Density densityAt(const Shape& s, double F) {
-  const double a = s.a, b = s.b, w = s.w;
-  const double lnF = std::log(F);
-  const double lnT = lnF + s.lnA - s.lnB;
-  if (!(std::fabs(lnT) < 667.0) || F < DBL_MIN) {
-    // ln(1 + t) from whichever of t and 1/t is below 1.
-    const double ln1pT = lnT < 0 ? std::log1p(std::exp(lnT)) : lnT + std::log1p(std::exp(-lnT));
-    const double H = a * (lnT - ln1pT + s.lnWOverA) + b * (s.lnWOverB - ln1pT);
-    // D = -a(1 - F)/(1 + t) below t = 1 and b(F - 1)/(F + b/a) above, so
-    // that neither t nor 1/F overflows.
-    const double D = lnT < 0 ? -a * (1 - F) / (1 + std::exp(lnT)) : b * (F - 1) / (F + b / a);
-    return {s.logDensityConstant + H, D};
-  }
-  const double t = std::exp(lnT);
-  const double x = t / (1 + t), y = 1 / (1 + t);
-  const double y1 = (F - 1) * y, y2 = (1 - F) / F * x;
-  // 1 + y1 = F w/(aF + b) and 1 + y2 = w/(aF + b) from the factor that stays
-  // <= 2, so that a tiny 1 + y keeps its relative accuracy.
-  const double onePlusY1 = a >= b ? x * (w / a) : F * y * (w / b);
-  const double onePlusY2 = a >= b ? x / F * (w / a) : y * (w / b);
-  const auto L = [](double yi, double onePlus) { return yi < -0.5 ? std::log(onePlus) - yi : log1pmx(yi); };
-  return {s.logDensityConstant + a * L(y1, onePlusY1) + b * L(y2, onePlusY2), a * y1};
-}
-
-// The upper-tail normal quantile x with Q(x) = p for 0 < p <= 1/2, by
-// Abramowitz and Stegun 26.2.23 (|error| < 4.5e-4).
-inline double normalUpperQuantile(double p) {
-  const double t = std::sqrt(-2 * std::log(p));
-  return t - (2.515517 + t * (0.802853 + t * 0.010328)) / (1 + t * (1.432788 + t * (0.189269 + t * 0.001308)));
-}
-
-// Paulson's approximation: u = F^(1/3) solves (A u - B)/sqrt(c2 u^2 + c1) = z,
-// c1 = 2/(9 df1), c2 = 2/(9 df2), A = 1 - c2, B = 1 - c1, z the normal
-// quantile of the lower tail. The root of the squared equation on z's side,
-// where the leading coefficient and the discriminant are positive; else 0.
-inline double paulson(double df1, double df2, double z) {
-  const double c1 = 2 / (9 * df1), c2 = 2 / (9 * df2);
-  const double A = 1 - c2, B = 1 - c1;
-  const double lead = A * A - z * z * c2;
-  const double disc = A * B * A * B - lead * (B * B - z * z * c1);
-  if (!(lead > 0) || !(disc > 0)) return 0;
-  const double u = (A * B + (z > 0 ? 1 : -1) * std::sqrt(disc)) / lead;
-  if (!(u > 0) || (A * u - B) * z < 0) return 0;
-  const double F = u * u * u;
-  return F >= kSmallest && F <= kLargest ? F : 0;
-}
-
 // e^lnF, with the ends of the iterates' range where lnF reaches them.
 inline double fromLog(double lnF) {
   if (lnF <= kLogSmallest) return kSmallest;
-  if (lnF >= kLogLargestQuantile) return kLargest;
+  if (lnF >= kLogLargestQuantile) return kLargestQuantile;
   return std::exp(lnF);
 }
 
@@ -165,6 +53,209 @@ inline bool answerConfirmed(double g, bool stepBelowSpacing, bool bracketedByNei
   return std::fabs(g) <= 1e-5 || stepBelowSpacing || bracketedByNeighbours;
 }
 
+// What one search aims at, on the tail it solves (at most 1/2), and what it
+// shares between its phases: g(a), g(b), g(w), the series' differences and the
+// shape, formed only when the tail model or the density's slope off the
+// fraction's path first needs it.
+struct Aim {
+  double df1, df2, target, lnTarget;
+  bool upper;
+  double sigma;  // the sign of d ln T/d ln F
+  beta::GammaTerms gamma;
+  beta::SeriesDifferences series;
+  std::optional<Shape> shapeOnce;
+
+  Aim(double vdf1, double vdf2, double vtarget, bool vupper)
+      : df1(vdf1),
+        df2(vdf2),
+        target(vtarget),
+        lnTarget(std::log(vtarget)),
+        upper(vupper),
+        sigma(vupper ? -1.0 : 1.0),
+        gamma(beta::gammaTermsOf(0.5 * vdf1, 0.5 * vdf2)) {}
+
+  const Shape& shape() {
+    if (!shapeOnce) shapeOnce = shapeOf(df1, df2, gamma);
+    return *shapeOnce;
+  }
+};
+
+// Paulson's start (its z is the lower tail's normal quantile), or F = 1 where
+// its quadratic has no root on the target's side.
+inline double paulsonStart(const Aim& aim, QuantileWork& work) {
+  const double z = aim.upper ? normalUpperQuantile(aim.target) : -normalUpperQuantile(aim.target);
+  const double paulsonF = paulson(aim.df1, aim.df2, z);
+  work.start = paulsonF > 0 ? QuantileStart::paulson : QuantileStart::centre;
+  return paulsonF > 0 ? paulsonF : 1.0;
+}
+
+// The model phase, for targets below 1e-2: up to kModelSteps Newton steps on
+// the tail model T ~ dens/r from F, solved inside a bracket in ln F, since a
+// Newton step from the near side may overshoot far (bisection where a step
+// leaves it). On the far side (T below the target) ln T falls like
+// -e^(-k ln F) where the tail is set by the smaller half degree of freedom
+// against a large other one, and a Newton step in ln F moves by only about 1
+// there; a step in ln(-ln T), exact for that shape, is taken when it goes
+// further and stays inside the bracket. Stops once the model meets the
+// target to 1e-3 (it is good to a few per cent: no need to solve it closer),
+// or where the density or the rate is not a finite positive number. Returns
+// the F to start the tails' iteration from.
+inline double modelStart(Aim& aim, double F, QuantileWork& work) {
+  work.start = QuantileStart::tailModel;
+  double lnF = std::log(F);
+  RootBracket bracket{kLogSmallest, kLogLargestQuantile};
+  for (int i = 0; i < kModelSteps; ++i) {
+    const Shape& s = aim.shape();
+    const DensityOfLnF d = densityOfLnF(s, F);
+    const double r = tailRate<RateRounding::eightCFirst>(d.D, logDensityCurvature(s.a, s.b, s.w, d.D));
+    if (!(r > 0) || !std::isfinite(r) || !std::isfinite(d.log)) break;
+    const double g = d.log - std::log(r) - aim.lnTarget;
+    if (std::fabs(g) < 1e-3) break;
+    bracket.narrow(lnF, aim.sigma * g < 0);
+    double step = g / (aim.sigma * r);
+    if (g < 0) {
+      const double lnT = g + aim.lnTarget;
+      const double logStep = std::log(lnT / aim.lnTarget) * lnT / (aim.sigma * r);
+      // The model stands for the requested tail only on its own side of
+      // the mode of ln F's density (F = 1); beyond it, it is the other tail.
+      const bool ownSide = aim.sigma * (lnF - logStep) < 0;
+      if (std::fabs(logStep) > std::fabs(step) && ownSide && bracket.holdsStrictly(lnF - logStep)) step = logStep;
+    }
+    lnF = bracketedMove(bracket, lnF, std::clamp(step, -kMaxStep, kMaxStep)).next;
+    F = fromLog(lnF);
+    ++work.modelSteps;
+  }
+  return F;
+}
+
+// The iteration on the closed-form tails, as a RootSearch in F (its steps
+// are taken in ln F): g = ln(T/target), the slope sigma r with r = dens/T,
+// the curvature of ln T; the flat step where the requested tail is 1; the
+// ends of [4.9e-324, DBL_MAX/2], each tried once before the search answers
+// beyond it; a swing between two neighbouring doubles settles the answer.
+// It keeps what the exits need to confirm the answer.
+struct TailSearch {
+  Aim& aim;
+  QuantileWork& work;
+  // At the last point: the requested tail, its logarithm and rate, and ln F.
+  double T = 0, lnT = 0, r = 0, g = 0, lnF = 0;
+  // The iterate before, and its |g| and g; the last move, for the exits.
+  double previousF = 0, previousG = 0, previousSignedG = 0;
+  double lastF = 1, lastNext = 0, lastStep = 0;
+  bool swingBracketed = false;
+
+  RootPoint at(double F) {
+    BetaWork tailWork;
+    const beta::TailsAndLogs tl = beta::evaluate(aim.df1, aim.df2, F, tailWork, &aim.gamma, true, &aim.series);
+    ++work.tailEvaluations;
+    work.lastTailPath = tailWork.path;
+    T = aim.upper ? tl.tails.upper : tl.tails.lower;
+    lnT = aim.upper ? tl.logs.upper : tl.logs.lower;
+    g = T >= DBL_MIN && aim.target >= DBL_MIN ? std::log(T / aim.target) : lnT - aim.lnTarget;
+    if (g == 0) return {g, 0, 0};
+    // The slope from the tails' own evaluation: density / T, the density
+    // p K times the direct tail on the fraction's path, else N e^E.
+    const double directT = tl.directIsLower ? tl.tails.lower : tl.tails.upper;
+    r = tl.densityOverDirect > 0 && directT >= DBL_MIN && T >= DBL_MIN
+            ? tl.densityOverDirect * (directT / T)
+            : std::exp(aim.shape().lnN + tl.eHi + tl.eLo - lnT);
+    return {g, aim.sigma * r, logTailCurvature(r, tl.D, aim.upper)};
+  }
+
+  RootStep step(double F, const RootPoint& p) {
+    lnF = std::log(F);
+    RootStep s{};
+    if (lnT == 0 || !(r > 0) || !std::isfinite(r)) {
+      // The requested tail is 1 to the last bit: move toward the target.
+      s = {aim.sigma * (p.g > 0 ? 1 : -1) * std::max(1.0, std::fabs(lnF)), false};
+      ++work.flatSteps;
+    } else {
+      // Where Halley would take more than twice Newton's step on the far side
+      // (ln T falling ever faster away from the root, as for a tiny half
+      // degree of freedom against a large one), twice Newton's step is taken:
+      // Newton's tangent of the concave ln T falls short there, and moves by
+      // about 1 in ln F a step.
+      s = newtonHalleyStep<HalleyRounding::residualFirst>(p, true);
+      ++(s.halley ? work.halleySteps : work.newtonSteps);
+    }
+    s.size = std::clamp(s.size, -kMaxStep, kMaxStep);
+    return s;
+  }
+
+  RootMove move(double F, double step) {
+    const double lnNext = lnF - step;
+    if (lnNext < kLogSmallest) {
+      if (F == kSmallest) return {0, RootMoveKind::beyondLow};
+      return {kSmallest, RootMoveKind::toEdge};
+    }
+    if (lnNext > kLogLargestQuantile) {
+      if (F == kLargestQuantile) return {std::numeric_limits<double>::infinity(), RootMoveKind::beyondHigh};
+      return {kLargestQuantile, RootMoveKind::toEdge};
+    }
+    // F e^-step keeps F's relative accuracy however large |ln F| is. Beyond
+    // 700 in ln F e^-step itself over- or underflows while F e^-step is still
+    // inside the range, and the factor is taken in two halves there (one
+    // rounding only elsewhere, which matters among subnormals). Rounding at
+    // the ends of the range must not leave it.
+    double next;
+    if (std::fabs(step) < 700) {
+      next = F * std::exp(-step);
+    } else {
+      const double half = std::exp(-0.5 * step);
+      next = F * half * half;
+    }
+    next = std::clamp(next, kSmallest, kLargestQuantile);
+    // Among subnormals the step can be below the spacing of the doubles, or
+    // swing between two neighbours: the root is then as close as F can be.
+    // An iterate that repeats but is no neighbour is no root: the search goes
+    // on (and stops at its cap if it never leaves the cycle).
+    const bool swing =
+        next == previousF && (next == std::nextafter(F, 0.0) || next == std::nextafter(F, kLargestQuantile));
+    lastF = F;
+    lastNext = next;
+    lastStep = step;
+    swingBracketed = swing && g * previousSignedG < 0;
+    const double answer = std::fabs(g) <= previousG ? F : previousF;
+    previousF = F;
+    previousG = std::fabs(g);
+    previousSignedG = g;
+    return {next, swing ? RootMoveKind::settled : RootMoveKind::step, answer};
+  }
+
+  // Whether the last tail vouches for a root the iteration returned
+  // (answerConfirmed): the relative spacing of the doubles at F is at least
+  // 2^-52.
+  bool rootConfirmed() const {
+    const double spacing = (std::nextafter(lastF, kLargestQuantile) - lastF) / lastF;
+    return answerConfirmed(g, lastNext == lastF && std::fabs(lastStep) <= spacing, swingBracketed);
+  }
+};
+
+// The exits: how the iteration ended, into the work's end and whether the
+// last tail vouches for the answer, and the answer (0 below the range, +inf
+// above it, the last iterate at the cap).
+inline double answerOf(const RootOutcome& outcome, const TailSearch& search, QuantileWork& work) {
+  switch (outcome.end) {
+    case RootEnd::cap:
+      work.end = QuantileEnd::cap;
+      work.confirmed = false;
+      return outcome.u;
+    case RootEnd::below:
+      work.end = QuantileEnd::below;
+      work.confirmed = search.aim.sigma * outcome.g > 0;  // the requested tail at the smallest F is beyond the target
+      return 0;
+    case RootEnd::above:
+      work.end = QuantileEnd::above;
+      work.confirmed = search.aim.sigma * outcome.g < 0;  // the requested tail at the largest F falls short of it
+      return std::numeric_limits<double>::infinity();
+    case RootEnd::root:
+      break;
+  }
+  work.end = QuantileEnd::root;
+  work.confirmed = outcome.g == 0 || search.rootConfirmed();
+  return outcome.u;
+}
+
 }  // namespace quantile
 
 // The quantile of the central F distribution with df1 and df2 degrees of
@@ -178,12 +269,13 @@ inline bool answerConfirmed(double g, bool stepBelowSpacing, bool bracketedByNei
 // closed-form tail model T ~ dens/r, r = (|D| + sqrt(D^2 + 8c/pi))/2,
 // c = (a + D)(b - D)/w, from Paulson's value (or 1), with dens the exact
 // density of ln F: elementary functions only.
-// Iteration: Newton-Halley on g = ln(T/target) in ln F, one closed-form tail
-// per step, with the exact slope r = |d ln T/d ln F| = dens/T (which is p K on
-// the continued fraction's side) and the curvature -r(D + r) for P, r(D - r)
-// for Q; Halley's factor is used while it lies in (1/2, 2). A step moves F as
-// F e^-step, never by more than 750 in ln F, so that F keeps its relative
-// accuracy however large |ln F| is. g is ln(T/target) from the ratio of two
+// Iteration (rootIteration, root_iteration.h): Newton-Halley on g =
+// ln(T/target) in ln F, one closed-form tail per step, with the exact slope
+// r = |d ln T/d ln F| = dens/T (which is p K on the continued fraction's
+// side) and the curvature -r(D + r) for P, r(D - r) for Q; Halley's factor
+// is used while it lies in (1/2, 2). A step moves F as F e^-step, never by
+// more than 750 in ln F, so that F keeps its relative accuracy however large
+// |ln F| is. g is ln(T/target) from the ratio of two
 // normal doubles, not the difference of two logarithms near -700. The search
 // takes its last step and stops once |g| < 1e-10, or < 1e-5 when that step is
 // Halley's (its error is then of order g^3). Where the requested tail is
@@ -225,150 +317,12 @@ inline double betaQuantile(double df1, double df2, double target, bool upper, Qu
     target = 1 - target;  // exact for target in (1/2, 1)
     upper = !upper;
   }
-  const double sigma = upper ? -1.0 : 1.0;  // the sign of d ln T/d ln F
-  const double lnTarget = std::log(target);
-  // g(a), g(b), g(w) serve every tail of the search; the logarithms of the
-  // shape only the tail model and the density's slope off the fraction's path.
-  const beta::GammaTerms gamma = beta::gammaTermsOf(0.5 * df1, 0.5 * df2);
-  beta::SeriesDifferences series;
-  std::optional<Shape> shapeOnce;
-  const auto shape = [&]() -> const Shape& {
-    if (!shapeOnce) shapeOnce = shapeOf(df1, df2, gamma);
-    return *shapeOnce;
-  };
-
-  // Paulson's start (its z is the lower tail's normal quantile).
-  const double z = upper ? normalUpperQuantile(target) : -normalUpperQuantile(target);
-  const double paulsonF = paulson(df1, df2, z);
-  double F = paulsonF > 0 ? paulsonF : 1.0;
-  work.start = paulsonF > 0 ? QuantileStart::paulson : QuantileStart::centre;
-  if (target < 1e-2) {
-    // The model is solved inside a bracket in ln F, since a Newton step from
-    // the near side may overshoot far. On the far side (T below the target)
-    // ln T falls like -e^(-k ln F) where the tail is set by the smaller half
-    // degree of freedom against a large other one, and a Newton step in
-    // ln F moves by only about 1 there; a step in ln(-ln T), exact for that
-    // shape, is taken when it goes further and stays inside the bracket.
-    work.start = QuantileStart::tailModel;
-    double lnF = std::log(F), lo = kLogSmallest, hi = kLogLargestQuantile;
-    for (int i = 0; i < kModelSteps; ++i) {
-      const Density d = densityAt(shape(), F);
-      const double c = (shape().a + d.D) * (shape().b - d.D) / shape().w;
-      const double r = 0.5 * (std::fabs(d.D) + std::sqrt(d.D * d.D + 8 * std::max(c, 0.0) / std::numbers::pi));
-      if (!(r > 0) || !std::isfinite(r) || !std::isfinite(d.log)) break;
-      const double g = d.log - std::log(r) - lnTarget;
-      // The model is good to a few per cent: no need to solve it closer.
-      if (std::fabs(g) < 1e-3) break;
-      (sigma * g < 0 ? lo : hi) = lnF;
-      double step = g / (sigma * r);
-      if (g < 0) {
-        const double lnT = g + lnTarget;
-        const double logStep = std::log(lnT / lnTarget) * lnT / (sigma * r);
-        // The model stands for the requested tail only on its own side of
-        // the mode of ln F's density (F = 1); beyond it, it is the other tail.
-        const bool ownSide = sigma * (lnF - logStep) < 0;
-        if (std::fabs(logStep) > std::fabs(step) && ownSide && lo < lnF - logStep && lnF - logStep < hi) step = logStep;
-      }
-      double next = lnF - std::clamp(step, -kMaxStep, kMaxStep);
-      if (!(lo < next && next < hi)) next = 0.5 * (lo + hi);
-      lnF = next;
-      F = fromLog(lnF);
-      ++work.modelSteps;
-    }
-  }
-
-  double previousF = 0, previousG = 0;  // the iterate before F, and its |g|
-  double previousSignedG = 0;
-  for (;;) {
-    if (work.tailEvaluations == kMaxTailEvaluations) {
-      work.end = QuantileEnd::cap;
-      work.confirmed = false;
-      return F;
-    }
-    BetaWork tailWork;
-    const beta::TailsAndLogs tl = beta::evaluate(df1, df2, F, tailWork, &gamma, true, &series);
-    ++work.tailEvaluations;
-    work.lastTailPath = tailWork.path;
-    const double T = upper ? tl.tails.upper : tl.tails.lower;
-    const double lnT = upper ? tl.logs.upper : tl.logs.lower;
-    const double g = T >= DBL_MIN && target >= DBL_MIN ? std::log(T / target) : lnT - lnTarget;
-    if (g == 0) {
-      work.end = QuantileEnd::root;
-      work.confirmed = true;
-      return F;
-    }
-    const double lnF = std::log(F);
-    // The slope from the tails' own evaluation: density / T, the density
-    // p K times the direct tail on the fraction's path, else N e^E.
-    const double directT = tl.directIsLower ? tl.tails.lower : tl.tails.upper;
-    const double r = tl.densityOverDirect > 0 && directT >= DBL_MIN && T >= DBL_MIN
-                         ? tl.densityOverDirect * (directT / T)
-                         : std::exp(shape().lnN + tl.eHi + tl.eLo - lnT);
-    double step = 0;
-    bool halley = false;
-    if (lnT == 0 || !(r > 0) || !std::isfinite(r)) {
-      // The requested tail is 1 to the last bit: move toward the target.
-      step = sigma * (g > 0 ? 1 : -1) * std::max(1.0, std::fabs(lnF));
-      ++work.flatSteps;
-    } else {
-      const double newton = g / (sigma * r);
-      const double curvature = upper ? r * (tl.D - r) : -r * (tl.D + r);
-      const double factor = 1 / (1 - g * curvature / (2 * r * r));
-      halley = factor > 0.5 && factor < 2;
-      // Where Halley would take more than twice Newton's step on the far side
-      // (ln T falling ever faster away from the root, as for a tiny half degree
-      // of freedom against a large one), twice Newton's step is taken: Newton's
-      // tangent of the concave ln T falls short there, and moves by about 1 in
-      // ln F a step.
-      step = halley ? newton * factor : (factor >= 2 && g < 0 ? 2 * newton : newton);
-      ++(halley ? work.halleySteps : work.newtonSteps);
-    }
-    step = std::clamp(step, -kMaxStep, kMaxStep);
-    const bool last = std::fabs(g) < 1e-10 || (halley && std::fabs(g) < 1e-5);
-    const double lnNext = lnF - step;
-    if (lnNext < kLogSmallest) {
-      if (F == kSmallest) {
-        work.end = QuantileEnd::below;
-        work.confirmed = sigma * g > 0;  // the requested tail at the smallest F is beyond the target
-        return 0;
-      }
-      F = kSmallest;
-      continue;
-    }
-    if (lnNext > kLogLargestQuantile) {
-      if (F == kLargest) {
-        work.end = QuantileEnd::above;
-        work.confirmed = sigma * g < 0;  // the requested tail at the largest F falls short of it
-        return std::numeric_limits<double>::infinity();
-      }
-      F = kLargest;
-      continue;
-    }
-    // F e^-step keeps F's relative accuracy however large |ln F| is. Beyond
-    // 700 in ln F e^-step itself over- or underflows while F e^-step is still
-    // inside the range, and the factor is taken in two halves there (one
-    // rounding only elsewhere, which matters among subnormals). Rounding at
-    // the ends of the range must not leave it.
-    const double next =
-        std::clamp(std::fabs(step) < 700 ? F * std::exp(-step) : F * std::exp(-0.5 * step) * std::exp(-0.5 * step),
-                   kSmallest, kLargest);
-    // Among subnormals the step can be below the spacing of the doubles, or
-    // swing between two neighbours: the root is then as close as F can be.
-    // An iterate that repeats but is no neighbour is no root: the search goes
-    // on (and stops at its cap if it never leaves the cycle).
-    const bool swing = next == previousF && (next == std::nextafter(F, 0.0) || next == std::nextafter(F, kLargest));
-    if (last || next == F || swing) {
-      work.end = QuantileEnd::root;
-      const double spacing = (std::nextafter(F, kLargest) - F) / F;  // relative, at least 2^-52
-      work.confirmed = answerConfirmed(g, next == F && std::fabs(step) <= spacing, swing && g * previousSignedG < 0);
-      if (last) return next;
-      return next == F || std::fabs(g) <= previousG ? F : previousF;
-    }
-    previousF = F;
-    previousG = std::fabs(g);
-    previousSignedG = g;
-    F = next;
-  }
+  Aim aim(df1, df2, target, upper);
+  double F = paulsonStart(aim, work);
+  if (target < 1e-2) F = modelStart(aim, F, work);
+  TailSearch search{aim, work};
+  const RootOutcome outcome = rootIteration(search, F, RootRule{kMaxTailEvaluations, 1e-10, 1e-5});
+  return answerOf(outcome, search, work);
 }
 
 inline double betaQuantile(double df1, double df2, double target, bool upper) {

@@ -1,10 +1,14 @@
 // The bounds that every F distribution of the library works within.
 #pragma once
 
+#include <cfloat>
+
 namespace morvith::detail {
 
-// ln(DBL_MAX / 2): the largest quantile the library returns is e^this, 8.9e307;
-// beyond it the scalar quantiles raise QuantileOverflow.
+// The largest quantile the library returns, DBL_MAX / 2 = 8.9e307, and its
+// natural logarithm ln(DBL_MAX / 2); beyond it the scalar quantiles raise
+// QuantileOverflow.
+inline constexpr double kLargestQuantile = DBL_MAX / 2;
 inline constexpr double kLogLargestQuantile = 709.0895657128241;
 
 // The quantile searches keep ln F in [-kLogIterateLimit, kLogIterateLimit]:
