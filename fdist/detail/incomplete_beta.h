@@ -14,6 +14,7 @@
 
 #include "fdist/detail/beta_work.h"
 #include "fdist/detail/compensated_sum.h"
+#include "fdist/detail/gamma_scaled_log.h"
 #include "fdist/detail/log_gamma_difference.h"
 #include "fdist/detail/log_split.h"
 #include "fdist/detail/log_value.h"
@@ -23,74 +24,6 @@
 namespace morvith::detail {
 
 namespace beta {
-
-// Stirling's series for g(s) - ln(2 pi s)/2 at s >= 7, ten terms (B2 .. B20),
-// whose truncation is below 1e-16 at s = 7: at most 1/84.
-inline double stirlingSeries(double s) {
-  const double r = 1.0 / s, r2 = r * r;
-  const double series =
-      1.0 / 12 +
-      r2 * (-1.0 / 360 +
-            r2 * (1.0 / 1260 +
-                  r2 * (-1.0 / 1680 +
-                        r2 * (1.0 / 1188 +
-                              r2 * (-691.0 / 360360 +
-                                    r2 * (1.0 / 156 + r2 * (-3617.0 / 122400 +
-                                                            r2 * (43867.0 / 244188 + r2 * (-174611.0 / 125400)))))))));
-  return r * series;
-}
-
-// g(s) = ln(Gamma(1 + s) e^s / s^s) for s > 0: lgamma(1 + s) - s ln s + s below
-// 7, where the terms are at most about 14 and cancel little; above,
-// ln(2 pi s)/2 plus Stirling's series. Accurate to a few ulps of max(1, g);
-// g(s) -> 0 as s -> 0 and grows like ln(s)/2.
-inline double gammaScaledLog(double s) {
-  if (s < 7.0) return std::lgamma(1.0 + s) - s * std::log(s) + s;
-  return 0.5 * std::log(2.0 * std::numbers::pi * s) + stirlingSeries(s);
-}
-
-// The prefactor's constant G = g(a + b) - g(a) - g(b) as hi + lo, formed so
-// that the ln(s)/2 of its terms, each up to about 12, cancel exactly rather
-// than leave ulps of 12 in every tail of large degrees of freedom: for the
-// larger of a and b at least 7, g(w) - g(max) as log1p(min/max)/2 plus the
-// difference of Stirling's series; for the smaller at least 7,
-// ln(2 pi s)/2 with ln s split into its exponent and the rest. Costs no more
-// transcendental calls than the three g's themselves.
-struct GammaSum {
-  double hi, lo;
-};
-inline GammaSum gammaSumOf(double a, double b) {
-  const double small = std::min(a, b), large = std::max(a, b);
-  CompensatedSum G;
-  if (large >= 7.0) {
-    G.add(0.5 * std::log1p(small / large));
-    G.add(stirlingSeries(a + b) - stirlingSeries(large));
-  } else {
-    G.add(gammaScaledLog(a + b));
-    G.add(-gammaScaledLog(large));
-  }
-  if (small >= 7.0) {
-    G.add(-0.5 * std::log(2.0 * std::numbers::pi));
-    G.addLog(-0.5, logSplit(small));
-    G.add(-stirlingSeries(small));
-  } else {
-    G.add(-gammaScaledLog(small));
-  }
-  const double hi = G.value();
-  return {hi, G.lo - (hi - G.hi)};
-}
-
-// g(a), g(b) and g(a + b) of one pair of half degrees of freedom, and G as
-// gammaSumOf forms it: computed once where many tails of the same pair
-// share them (a quantile search).
-struct GammaTerms {
-  double a, b, w;
-  double sumHi, sumLo;  // G
-};
-inline GammaTerms gammaTermsOf(double a, double b) {
-  const GammaSum G = gammaSumOf(a, b);
-  return {gammaScaledLog(a), gammaScaledLog(b), gammaScaledLog(a + b), G.hi, G.lo};
-}
 
 // The continued fraction's value K and its work.
 struct Fraction {
