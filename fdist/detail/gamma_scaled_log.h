@@ -10,29 +10,17 @@
 
 #include "fdist/detail/compensated_sum.h"
 #include "fdist/detail/log_split.h"
+#include "fdist/detail/stirling.h"
 
 namespace morvith::detail::beta {
-
-// Stirling's series for g(s) - ln(2 pi s)/2 at s >= 7, ten terms (B2 .. B20),
-// whose truncation is below 1e-16 at s = 7: at most 1/84.
-inline double stirlingSeries(double s) {
-  const double r = 1.0 / s, r2 = r * r;
-  const double series =
-      1.0 / 12 +
-      r2 * (-1.0 / 360 +
-            r2 * (1.0 / 1260 +
-                  r2 * (-1.0 / 1680 +
-                        r2 * (1.0 / 1188 +
-                              r2 * (-691.0 / 360360 +
-                                    r2 * (1.0 / 156 + r2 * (-3617.0 / 122400 +
-                                                            r2 * (43867.0 / 244188 + r2 * (-174611.0 / 125400)))))))));
-  return r * series;
-}
 
 // g(s) = ln(Gamma(1 + s) e^s / s^s) for s > 0: lgamma(1 + s) - s ln s + s below
 // 7, where the terms are at most about 14 and cancel little; above,
 // ln(2 pi s)/2 plus Stirling's series. Accurate to a few ulps of max(1, g);
-// g(s) -> 0 as s -> 0 and grows like ln(s)/2.
+// g(s) -> 0 as s -> 0 and grows like ln(s)/2. g(s) is ln(2 pi s)/2 +
+// stirlingRemainder(s) in exact arithmetic, but the two round differently
+// (lgamma(1 + s) against lgamma(s) below their series, ten terms against six),
+// and each caller keeps its own bits.
 inline double gammaScaledLog(double s) {
   if (s < 7.0) return std::lgamma(1.0 + s) - s * std::log(s) + s;
   return 0.5 * std::log(2.0 * std::numbers::pi * s) + stirlingSeries(s);

@@ -412,8 +412,8 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work, c
   }
   r.densityOverDirect = p * K.value;
   r.directIsLower = lowerSide;
-  if (flat && flatTails(p, q, w, eHi + (eLo - K.logValue()), directTail, otherTail,
-                        withLogs ? &directLog : nullptr, withLogs ? &otherLog : nullptr))
+  if (flat && flatTails(p, q, w, eHi + (eLo - K.logValue()), directTail, otherTail, withLogs ? &directLog : nullptr,
+                        withLogs ? &otherLog : nullptr))
     return r;
   work.farComplement = direct > 0.98;
   directTail = direct;
