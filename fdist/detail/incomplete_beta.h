@@ -12,6 +12,7 @@
 #include <limits>
 #include <numbers>
 
+#include "fdist/detail/beta_fraction.h"
 #include "fdist/detail/beta_work.h"
 #include "fdist/detail/compensated_sum.h"
 #include "fdist/detail/gamma_scaled_log.h"
@@ -24,78 +25,6 @@
 namespace morvith::detail {
 
 namespace beta {
-
-// The continued fraction's value K and its work.
-struct Fraction {
-  double value = 1;
-  double valueMinus1 = 0;  // K - 1, to its own relative accuracy where d1 is small
-  int pairs = 0;
-  bool converged = true;
-  // ln K, from K - 1 where that is small.
-  double logValue() const { return std::fabs(valueMinus1) < 0.5 ? std::log1p(valueMinus1) : std::log(value); }
-};
-
-// K = 1 + d1/(1 + d2/(1 + ...)) with I_u(p, q) = (q/w) e^E / K, by the
-// modified Lentz method, on the side where u <= (p + 1)/(w + 2):
-//   d_{2m+1} = -(p+m)(w+m)u / ((p+2m)(p+2m+1)),  d_{2m} = m(q-m)u / ((p+2m-1)(p+2m)).
-// Where p >> q and u -> 1, d_{2m+1} -> -1, so 1 + d_{2m+1} is formed exactly as
-//   ((p+m)(lambda + m v) + p(2m+1) + m(3m+2)) / ((p+2m)(p+2m+1)),  lambda = p - w u,
-// and Lentz's factors are carried as C - 1 and D - 1: 1 + d D = (1 + d) + d (D - 1),
-// C' = (1 + d) - d (C - 1)/C and C' - 1 = d/C. Stops when both factors of a pair
-// are within 2.5e-16 of 1. Where |d1| = w u/(p + 1) < 1/4, the method runs on
-// K2 = 1 + d2/(1 + d3/(...)) and K = 1 + d1/K2, which keeps K - 1 to its
-// relative accuracy: for tiny p and q, K is 1 + O(w) while Lentz's factors
-// are 1 + O(u), and their product would carry ulps of 1 that move with u,
-// making a flat tail rise and fall. Cost: one pair per 2 steps, about
-// 7 N^(1/3) pairs at the mean for N = pq/w, a few tens away from it. Returns
-// the last value with converged = false if maxPairs pass first.
-inline Fraction continuedFraction(double p, double q, double w, double u, double v, double lambda, int maxPairs) {
-  double f = 1.0;
-  double C = 1.0, Cm1 = 0.0;   // C and C - 1
-  double D = 0.0, Dm1 = -1.0;  // D and D - 1
-  const auto step = [&](double d, double onePlusD) {
-    double den = onePlusD + d * Dm1;
-    // The fraction's denominators stay positive on the direct side; a zero can
-    // only come from rounding, and a tiny one stands in as Lentz's method has it.
-    if (den == 0) den = 1e-300;
-    const double Dnew = 1.0 / den;
-    Dm1 = -d * D * Dnew;
-    D = Dnew;
-    double Cnew = onePlusD - d * Cm1 / C;
-    if (Cnew == 0) Cnew = 1e-300;
-    Cm1 = d / C;
-    C = Cnew;
-    f *= C * D;
-    // C D - 1 from the factors themselves: where 1 + d is tiny, C is small and
-    // D large, and (C - 1) + (D - 1) + (C - 1)(D - 1) would cancel to nothing.
-    return residual(C, D, 1.0);
-  };
-  const bool shifted = 4 * w * u < p + 1;  // |d1| = w u/(p + 1) < 1/4
-  // K's factors move by |d1/K| times K2's, so K2 needs only 2.5e-16 / |d1| of
-  // its own for K's 2.5e-16; where w < 1e-3 it is taken to 2.5e-16 still, so
-  // that K - 1 moves smoothly with u where the tails are nearly flat.
-  const double stop = shifted && w >= 1e-3 ? std::fmin(1e-3, 2.5e-16 * (p + 1) / (w * u)) : 2.5e-16;
-  const auto result = [&](int pairs, bool converged) {
-    if (!shifted) return Fraction{f, f - 1.0, pairs, converged};
-    const double km1 = -w * u / ((p + 1) * f);  // d1 / K2
-    return Fraction{1.0 + km1, km1, pairs, converged};
-  };
-  for (int m = 0; m < maxPairs; ++m) {
-    const double md = m;
-    double deltaOdd = 0;
-    if (m > 0 || !shifted) {
-      const double odd = (p + 2 * md) * (p + 2 * md + 1);
-      const double dOdd = -(p + md) * (w + md) * u / odd;
-      const double onePlusOdd = ((p + md) * (lambda + md * v) + p * (2 * md + 1) + md * (3 * md + 2)) / odd;
-      deltaOdd = step(dOdd, onePlusOdd);
-    }
-    const double n = md + 1;
-    const double dEven = n * (q - n) * u / ((p + 2 * n - 1) * (p + 2 * n));
-    const double deltaEven = step(dEven, 1.0 + dEven);
-    if (std::fabs(deltaOdd) <= stop && std::fabs(deltaEven) <= stop) return result(m + 1, true);
-  }
-  return result(maxPairs, false);
-}
 
 // The small-p series: ln I_u(p, q) for p < 1 on the fraction's side, as
 //   ln I = p ln u + Delta(q, p) - Delta(1, p) + log1p(p S),
@@ -208,7 +137,7 @@ inline bool flatTails(double p, double q, double w, double c, double& direct, do
 // degrees of freedom, t = aF/b and its complements x = t/(1 + t), y = 1/(1 + t)
 // (or from 1/t where t is huge), the side on which the fraction converges
 // (p, q, u, v: (a, b, x, y) where t (b + 1) <= a + 1, else (b, a, y, x)),
-// lambda = p - w u, and H = a L(y1) + b L(y2) <= 0 as hi + lo, with
+// p - w u, and H = a L(y1) + b L(y2) <= 0 as hi + lo, with
 // 1 + y1 = F w/(aF + b) and 1 + y2 = w/(aF + b): the logarithm of the density
 // of ln F is ln N + H - g(a) - g(b) + g(w), N = ab/w.
 struct Setup {
@@ -219,7 +148,7 @@ struct Setup {
   bool tinyT, hugeT, extreme;
   double x, y, invT;
   bool lowerSide;
-  double p, q, u, v, lambda;
+  FractionSide side;  // p, q, w, u, v and p - w u
   CompensatedSum H;
   LogSplit lnX, lnY;  // ln x and ln y, in the extreme setup only
 };
@@ -260,16 +189,18 @@ inline Setup setupAt(double df1, double df2, double F) {
   s.invT = invT;
   const bool lowerSide = t * (b + 1) <= a + 1;  // false for t = +inf
   s.lowerSide = lowerSide;
-  s.p = lowerSide ? a : b;
-  s.q = lowerSide ? b : a;
-  s.u = lowerSide ? x : y;
-  s.v = lowerSide ? y : x;
+  FractionSide& side = s.side;
+  side.p = lowerSide ? a : b;
+  side.q = lowerSide ? b : a;
+  side.w = w;
+  side.u = lowerSide ? x : y;
+  side.v = lowerSide ? y : x;
 
-  // y1 = (F - 1) y, and lambda = p - w u = -a y1 on the lower side, +a y1 on
+  // y1 = (F - 1) y, and p - w u = -a y1 on the lower side, +a y1 on
   // the upper; where t is huge, y is beyond reach and p - w u, with w u ~ 1/t,
   // cancels nothing.
   const double y1 = (F - 1) * y;
-  s.lambda = hugeT ? s.p - w * s.u : (lowerSide ? -a * y1 : a * y1);
+  side.pMinusWU = hugeT ? side.p - w * side.u : (lowerSide ? -a * y1 : a * y1);
 
   CompensatedSum& H = s.H;
   if (!extreme) {
@@ -336,7 +267,7 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work, c
   const Setup s = setupAt(df1, df2, F);
   const double a = s.a, b = s.b, w = s.w;
   const bool tinyT = s.tinyT, hugeT = s.hugeT, extreme = s.extreme, lowerSide = s.lowerSide;
-  const double p = s.p, q = s.q, u = s.u, v = s.v, lambda = s.lambda;
+  const double p = s.side.p, q = s.side.q, u = s.side.u, pMinusWU = s.side.pMinusWU;
   const CompensatedSum& H = s.H;
   // E = H - g(p) - g(q) + g(w), the same on both sides.
   CompensatedSum E = H;
@@ -349,10 +280,10 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work, c
   TailsAndLogs r;
   r.eHi = eHi;
   r.eLo = eLo;
-  r.D = lowerSide ? -lambda : lambda;
+  r.D = lowerSide ? -pMinusWU : pMinusWU;
   // Near the mean of large N, where the fraction would take 7 N^(1/3) pairs.
   const double N = p / w * q;
-  if (!extreme && N > 100 && lambda * lambda < 16 * N) {
+  if (!extreme && N > 100 && pMinusWU * pMinusWU < 16 * N) {
     work.path = BetaPath::temme;
     r.tails = temmeTails(a, b, std::min(H.value(), 0.0), eHi, eLo, F > 1);
     if (withLogs) r.logs = {std::log(r.tails.lower), std::log(r.tails.upper)};
@@ -365,7 +296,7 @@ inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work, c
 
   // Where u < 1e-280 the fraction's terms are below 1e-270: K = 1.
   Fraction K;
-  if (!(tinyT || hugeT)) K = continuedFraction(p, q, w, u, v, lambda, 400);
+  if (!(tinyT || hugeT)) K = continuedFraction(s.side, 400);
   work.path = BetaPath::fraction;
   work.extremeSetup = extreme;
   work.pairs = K.pairs;
@@ -449,7 +380,7 @@ inline double logDensity(double df1, double df2, double F) {
 // Both tails of the central F distribution with df1 and df2 degrees of
 // freedom at F: P = I_x(a, b) and Q = I_y(b, a), a = df1/2, b = df2/2,
 // x = aF/(aF + b), y = 1 - x. Near the mean of large N = ab/(a + b) (N > 100,
-// |lambda| < 4 sqrt(N), lambda = ab(F - 1)/(aF + b)), both by Temme's uniform
+// |D| < 4 sqrt(N), D = ab(F - 1)/(aF + b)), both by Temme's uniform
 // expansion; otherwise by the continued fraction of the incomplete beta
 // function on the side where it converges fast (t (b + 1) <= a + 1, t = aF/b,
 // or the other), with the prefactor (q/w) e^E, E = a L(y1) + b L(y2) - g(p) -
