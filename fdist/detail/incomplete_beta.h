@@ -55,6 +55,20 @@ inline double withShare(double q, double p, double c) {
   return sum.value();
 }
 
+// The slots of a TailsAndLogs that the direct tail (the fraction's side) and
+// the other fill, and whether the logarithms are wanted.
+struct SideTails {
+  double& direct;
+  double& other;
+  double& lnDirect;
+  double& lnOther;
+  bool withLogs;
+};
+inline SideTails sideTailsOf(TailsAndLogs& r, bool lowerSide, bool withLogs) {
+  return {lowerSide ? r.tails.lower : r.tails.upper, lowerSide ? r.tails.upper : r.tails.lower,
+          lowerSide ? r.logs.lower : r.logs.upper, lowerSide ? r.logs.upper : r.logs.lower, withLogs};
+}
+
 // Both tails where w < kFlatBelow, from the direct one as T = (q/w) e^c (c
 // tiny, of order w |ln u|): T = q/w + (q/w) expm1(c) and the other
 // 1 - T = p/w - (q/w) expm1(c), their logarithms ln(q/w) + c and
@@ -65,16 +79,16 @@ inline double withShare(double q, double p, double c) {
 // constants, so the tails stay monotone where the path changes. Accurate to
 // about an ulp. Returns false, writing nothing, where the other tail would
 // cancel (never seen; the caller then answers as elsewhere).
-inline bool flatTails(double p, double q, double w, double c, double& direct, double& other, double* lnDirect,
-                      double* lnOther) {
+inline bool flatTails(const FractionSide& side, double c, const SideTails& out) {
+  const double p = side.p, q = side.q, w = side.w;
   const double qOverW = q / w, pOverW = p / w, em1 = std::expm1(c);
   const double correction = qOverW * em1;
   if (correction > 0.5 * pOverW) return false;
-  direct = qOverW + correction;
-  other = pOverW - correction;
-  if (lnDirect) {
-    *lnDirect = withShare(q, p, c);
-    *lnOther = withShare(p, q, std::log1p(-(q / p) * em1));
+  out.direct = qOverW + correction;
+  out.other = pOverW - correction;
+  if (out.withLogs) {
+    out.lnDirect = withShare(q, p, c);
+    out.lnOther = withShare(p, q, std::log1p(-(q / p) * em1));
   }
   return true;
 }
@@ -196,110 +210,134 @@ inline Setup setupAt(double df1, double df2, double F) {
   return s;
 }
 
-// gamma, where given, holds gammaTermsOf(df1/2, df2/2), and series keeps the
-// small-p series' log-gamma differences between calls. Without withLogs the
-// logarithms are left 0 (the tails alone save two or three logarithms).
-inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work, const GammaTerms* gamma = nullptr,
-                             bool withLogs = true, SeriesDifferences* series = nullptr) {
+// What evaluate is asked: the point, whether the logarithms are wanted
+// (without them they are left 0: the tails alone save two or three
+// logarithms), and what a caller evaluating many tails of one pair (a
+// quantile search) keeps between calls: gamma, where given, holds
+// gammaTermsOf(df1/2, df2/2), and series keeps the small-p series' log-gamma
+// differences.
+struct TailRequest {
+  double df1, df2, F;
+  bool withLogs = true;
+  const GammaTerms* gamma = nullptr;
+  SeriesDifferences* series = nullptr;
+};
+
+// The direct tail T = (q/w) e^E / K on the fraction's side, and ln T where
+// asked for or where T is below the smallest normal double (else 0).
+struct DirectTail {
+  double value, logValue;
+};
+inline DirectTail directTailOf(const FractionSide& side, double eHi, double eLo, const Fraction& K, bool withLogs) {
+  // q/w as mantissa and exponent (it can be subnormal).
+  int eq = 0, ew = 0;
+  const double mq = std::frexp(side.q, &eq), mw = std::frexp(side.w, &ew);
+  DirectTail T{std::ldexp(mq / mw * std::exp(eHi) * (1 + eLo) / K.value, eq - ew), 0};
+  // ln T = ln(q/w) + E - ln K. Where T is below the smallest normal double,
+  // e^E and the scaling by q/w would each round to the few digits of a
+  // subnormal before the division by K, so T is e^(ln T) instead, rounded once.
+  if (withLogs || T.value < DBL_MIN) {
+    const LogSplit lnQOverW = LogSplit{static_cast<double>(eq - ew), std::log(mq / mw)};
+    CompensatedSum sum;
+    sum.addLog(1.0, lnQOverW);
+    sum.add(eHi);
+    sum.add(eLo - K.logValue());
+    T.logValue = sum.value();
+    if (T.value < DBL_MIN) T.value = std::exp(T.logValue);
+  }
+  return T;
+}
+
+// Both tails from the small-p series, for p < 1 where the fraction's tail is
+// above 1/2.
+inline void seriesTails(const Setup& s, const TailRequest& request, const SideTails& out, BetaWork& work) {
+  const FractionSide& side = s.side;
+  const bool flat = s.w < kFlatBelow;
+  const SeriesPoint at{side.p, side.q, side.u, s.lowerSide ? s.lnX : s.lnY, s.extreme};
+  const Series sum = smallPSeries(at, flat, request.series);
+  work.path = BetaPath::series;
+  work.seriesTerms = sum.terms;
+  if (flat && flatTails(side, sum.logValue, out)) return;
+  const double lnI = flat ? withShare(side.q, side.p, sum.logValue) : sum.logValue;
+  out.direct = std::exp(lnI);
+  out.other = -std::expm1(lnI);
+  if (out.withLogs) {
+    out.lnDirect = lnI;
+    out.lnOther = std::log(out.other);
+  }
+}
+
+// Both tails away from Temme's region: the direct one from the continued
+// fraction and the other as 1 - T, or both from the series.
+inline void fractionTails(const Setup& s, const TailRequest& request, TailsAndLogs& r, BetaWork& work) {
+  const FractionSide& side = s.side;
+  // Where both half degrees of freedom are tiny, both tails are nearly
+  // constant fractions q/w and p/w of the whole: see flatTails.
+  const bool flat = s.w < kFlatBelow;
+  // Where u < 1e-280 the fraction's terms are below 1e-270: K = 1.
+  Fraction K;
+  if (!(s.tinyT || s.hugeT)) K = continuedFraction(side, 400);
+  work.path = BetaPath::fraction;
+  work.extremeSetup = s.extreme;
+  work.pairs = K.pairs;
+  work.converged = K.converged;
+  const DirectTail T = directTailOf(side, r.eHi, r.eLo, K, request.withLogs);
+  const SideTails out = sideTailsOf(r, s.lowerSide, request.withLogs);
+  if (side.p < 1 && T.value > 0.5) return seriesTails(s, request, out, work);
+  r.densityOverDirect = side.p * K.value;
+  r.directIsLower = s.lowerSide;
+  if (flat && flatTails(side, r.eHi + (r.eLo - K.logValue()), out)) return;
+  work.farComplement = T.value > 0.98;
+  out.direct = T.value;
+  out.other = 1 - T.value;
+  if (request.withLogs) {
+    out.lnDirect = T.logValue;
+    out.lnOther = std::log1p(-T.value);
+  }
+}
+
+// Both tails, their logarithms and what a quantile search needs, as
+// betaTails documents them; work receives the path and the counts.
+inline TailsAndLogs evaluate(const TailRequest& request, BetaWork& work) {
   constexpr double inf = std::numeric_limits<double>::infinity();
+  const double F = request.F;
   work = BetaWork{};
-  if (std::isnan(F) || std::isnan(df1) || std::isnan(df2)) {
+  if (std::isnan(F) || std::isnan(request.df1) || std::isnan(request.df2)) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     return {{nan, nan}, {nan, nan}};
   }
   if (F <= 0) return {{0, 1}, {-inf, 0}};
   if (F == inf) return {{1, 0}, {0, -inf}};
 
-  const Setup s = setupAt(df1, df2, F);
-  const double a = s.a, b = s.b, w = s.w;
-  const bool tinyT = s.tinyT, hugeT = s.hugeT, extreme = s.extreme, lowerSide = s.lowerSide;
-  const double p = s.side.p, q = s.side.q, u = s.side.u, pMinusWU = s.side.pMinusWU;
-  const CompensatedSum& H = s.H;
+  const Setup s = setupAt(request.df1, request.df2, F);
+  const FractionSide& side = s.side;
   // E = H - g(p) - g(q) + g(w), the same on both sides.
-  CompensatedSum E = H;
-  const GammaSum g = gamma ? GammaSum{gamma->sumHi, gamma->sumLo} : gammaSumOf(a, b);
+  CompensatedSum E = s.H;
+  const GammaTerms* gamma = request.gamma;
+  const GammaSum g = gamma ? GammaSum{gamma->sumHi, gamma->sumLo} : gammaSumOf(s.a, s.b);
   E.add(g.hi);
   E.add(g.lo);
-  const double eHi = E.value();
-  const double eLo = E.lo - (eHi - E.hi);
-
   TailsAndLogs r;
-  r.eHi = eHi;
-  r.eLo = eLo;
-  r.D = lowerSide ? -pMinusWU : pMinusWU;
+  r.eHi = E.value();
+  r.eLo = E.lo - (r.eHi - E.hi);
+  r.D = s.lowerSide ? -side.pMinusWU : side.pMinusWU;
   // Near the mean of large N, where the fraction would take 7 N^(1/3) pairs.
-  const double N = p / w * q;
-  if (!extreme && N > 100 && pMinusWU * pMinusWU < 16 * N) {
+  const double N = side.p / s.w * side.q;
+  if (!s.extreme && N > 100 && side.pMinusWU * side.pMinusWU < 16 * N) {
     work.path = BetaPath::temme;
-    r.tails = temmeTails(a, b, std::min(H.value(), 0.0), eHi, eLo, F > 1);
-    if (withLogs) r.logs = {std::log(r.tails.lower), std::log(r.tails.upper)};
+    r.tails = temmeTails(s.a, s.b, std::min(s.H.value(), 0.0), r.eHi, r.eLo, F > 1);
+    if (request.withLogs) r.logs = {std::log(r.tails.lower), std::log(r.tails.upper)};
     return r;
   }
-
-  // Where both half degrees of freedom are tiny, both tails are nearly
-  // constant fractions q/w and p/w of the whole: see flatTails.
-  const bool flat = w < kFlatBelow;
-
-  // Where u < 1e-280 the fraction's terms are below 1e-270: K = 1.
-  Fraction K;
-  if (!(tinyT || hugeT)) K = continuedFraction(s.side, 400);
-  work.path = BetaPath::fraction;
-  work.extremeSetup = extreme;
-  work.pairs = K.pairs;
-  work.converged = K.converged;
-
-  // T = (q/w) e^E / K, with q/w as mantissa and exponent (it can be subnormal).
-  int eq = 0, ew = 0;
-  const double mq = std::frexp(q, &eq), mw = std::frexp(w, &ew);
-  double direct = std::ldexp(mq / mw * std::exp(eHi) * (1 + eLo) / K.value, eq - ew);
-  // ln T = ln(q/w) + E - ln K, where asked for, and where T is below the
-  // smallest normal double: there e^E and the scaling by q/w would each round
-  // to the few digits of a subnormal before the division by K, so T is
-  // e^(ln T) instead, rounded once.
-  double lnDirect = 0;
-  if (withLogs || direct < DBL_MIN) {
-    const LogSplit lnQOverW = LogSplit{static_cast<double>(eq - ew), std::log(mq / mw)};
-    CompensatedSum sum;
-    sum.addLog(1.0, lnQOverW);
-    sum.add(eHi);
-    sum.add(eLo - K.logValue());
-    lnDirect = sum.value();
-    if (direct < DBL_MIN) direct = std::exp(lnDirect);
-  }
-
-  double& directTail = lowerSide ? r.tails.lower : r.tails.upper;
-  double& otherTail = lowerSide ? r.tails.upper : r.tails.lower;
-  double& directLog = lowerSide ? r.logs.lower : r.logs.upper;
-  double& otherLog = lowerSide ? r.logs.upper : r.logs.lower;
-  if (p < 1 && direct > 0.5) {
-    const Series sum = smallPSeries(p, q, u, lowerSide ? s.lnX : s.lnY, extreme, flat, series);
-    work.path = BetaPath::series;
-    work.seriesTerms = sum.terms;
-    if (flat && flatTails(p, q, w, sum.logValue, directTail, otherTail, withLogs ? &directLog : nullptr,
-                          withLogs ? &otherLog : nullptr))
-      return r;
-    const double lnI = flat ? withShare(q, p, sum.logValue) : sum.logValue;
-    directTail = std::exp(lnI);
-    otherTail = -std::expm1(lnI);
-    if (withLogs) {
-      directLog = lnI;
-      otherLog = std::log(otherTail);
-    }
-    return r;
-  }
-  r.densityOverDirect = p * K.value;
-  r.directIsLower = lowerSide;
-  if (flat && flatTails(p, q, w, eHi + (eLo - K.logValue()), directTail, otherTail, withLogs ? &directLog : nullptr,
-                        withLogs ? &otherLog : nullptr))
-    return r;
-  work.farComplement = direct > 0.98;
-  directTail = direct;
-  otherTail = 1 - direct;
-  if (withLogs) {
-    directLog = lnDirect;
-    otherLog = std::log1p(-direct);
-  }
+  fractionTails(s, request, r, work);
   return r;
+}
+
+// The same with the request's values one by one, as the quantile search
+// calls it.
+inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work, const GammaTerms* gamma = nullptr,
+                             bool withLogs = true, SeriesDifferences* series = nullptr) {
+  return evaluate(TailRequest{df1, df2, F, withLogs, gamma, series}, work);
 }
 
 // ln f(F), the logarithm of the F density at a finite F > 0, from the
@@ -358,7 +396,7 @@ inline double logDensity(double df1, double df2, double F) {
 // path taken and the counts; work.converged is false if the fraction reached
 // its 400 pairs, and the tails are then the last value.
 inline Tails betaTails(double df1, double df2, double F, BetaWork& work) {
-  return beta::evaluate(df1, df2, F, work, nullptr, false).tails;
+  return beta::evaluate({df1, df2, F, false}, work).tails;
 }
 inline Tails betaTails(double df1, double df2, double F) {
   BetaWork work;
@@ -372,7 +410,7 @@ inline Tails betaTails(double df1, double df2, double F) {
 // rows: at most 1.9e-15 max(1, |ln T|). Returns (-inf, 0) for F <= 0, (0, -inf) for
 // F = +inf, NaN for NaN inputs.
 inline LogTails betaLogTails(double df1, double df2, double F, BetaWork& work) {
-  return beta::evaluate(df1, df2, F, work).logs;
+  return beta::evaluate({df1, df2, F}, work).logs;
 }
 inline LogTails betaLogTails(double df1, double df2, double F) {
   BetaWork work;

@@ -35,8 +35,15 @@ struct SeriesDifferences {
   double p = 0, q = 0;
   LogGammaDifference dq{}, d1{};
 };
-inline Series smallPSeries(double p, double q, double u, LogSplit lnU, bool useLnU, bool relative,
-                           SeriesDifferences* kept = nullptr) {
+// Where the series is taken: p, q and u, and ln u for where u is beyond the
+// doubles' reach (useLnU).
+struct SeriesPoint {
+  double p, q, u;
+  LogSplit lnU;
+  bool useLnU;
+};
+inline Series smallPSeries(const SeriesPoint& at, bool relative, SeriesDifferences* kept = nullptr) {
+  const double p = at.p, q = at.q, u = at.u;
   double S = 0, c = 1;
   int terms = 0;
   for (int n = 1; n <= 2000; ++n) {
@@ -54,8 +61,8 @@ inline Series smallPSeries(double p, double q, double u, LogSplit lnU, bool useL
   const LogGammaDifference& d1 = differences.d1;
   CompensatedSum lnI;
   const double ratio = dq.shiftedArgument / d1.shiftedArgument;
-  if (useLnU) {
-    lnI.addLog(p, lnU);
+  if (at.useLnU) {
+    lnI.addLog(p, at.lnU);
     lnI.addProduct(p, std::log(ratio));
   } else {
     lnI.addLog(p, logSplit(u * ratio));
