@@ -4,7 +4,7 @@
 #pragma once
 
 #include "fdist/detail/beta_quantile.h"
-#include "fdist/detail/incomplete_beta.h"
+#include "fdist/detail/beta_work.h"
 #include "fdist/tails.h"
 
 namespace morvith {

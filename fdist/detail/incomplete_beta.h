@@ -10,7 +10,6 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 #include "fdist/detail/beta_fraction.h"
 #include "fdist/detail/beta_setup.h"
@@ -18,7 +17,6 @@
 #include "fdist/detail/compensated_sum.h"
 #include "fdist/detail/gamma_scaled_log.h"
 #include "fdist/detail/log_split.h"
-#include "fdist/detail/log_value.h"
 #include "fdist/detail/small_p_series.h"
 #include "fdist/detail/temme_expansion.h"
 #include "fdist/tails.h"
