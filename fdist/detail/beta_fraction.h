@@ -47,19 +47,19 @@ inline Fraction continuedFraction(const FractionSide& side, int maxPairs) {
   // its own for K's 2.5e-16; where w < 1e-3 it is taken to 2.5e-16 still, so
   // that K - 1 moves smoothly with u where the tails are nearly flat.
   const double tolerance = shifted && w >= 1e-3 ? std::fmin(1e-3, 2.5e-16 * (p + 1) / (w * u)) : 2.5e-16;
-  // Step n = 2m gives d_{2m+1}, n = 2m + 1 gives d_{2m+2}.
-  const auto term = [&](int n) {
-    const double md = n / 2;
-    if (n % 2 == 0) {
+  // Block m: d_{2m+1} (i = 0) and d_{2m+2} (i = 1).
+  const auto term = [&](int m, int i) {
+    const double md = m;
+    if (i == 0) {
       const double odd = (p + 2 * md) * (p + 2 * md + 1);
       const double dOdd = -(p + md) * (w + md) * u / odd;
       return FractionTerm{dOdd, ((p + md) * (pMinusWU + md * v) + p * (2 * md + 1) + md * (3 * md + 2)) / odd};
     }
-    const double k = md + 1;
-    const double dEven = k * (q - k) * u / ((p + 2 * k - 1) * (p + 2 * k));
+    const double n = md + 1;
+    const double dEven = n * (q - n) * u / ((p + 2 * n - 1) * (p + 2 * n));
     return FractionTerm{dEven, 1.0 + dEven};
   };
-  const FractionValue K = lentzFraction(term, shifted ? 1 : 0, {tolerance, 2, maxPairs});
+  const FractionValue K = lentzFraction<2>(term, shifted ? 1 : 0, {tolerance, maxPairs});
   if (!shifted) return Fraction{K.value, K.value - 1.0, K.blocks, K.converged};
   const double km1 = -w * u / ((p + 1) * K.value);  // d1 / K2
   return Fraction{1.0 + km1, km1, K.blocks, K.converged};

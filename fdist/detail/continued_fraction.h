@@ -17,14 +17,13 @@ struct FractionTerm {
   double onePlusD;
 };
 
-// The stop rule and the bound: the steps are taken in blocks of blockSteps
-// (the terms of some fractions alternate in form, and a test is only fair
-// after a whole period); the fraction has converged after the first block in
-// which every step changed K by a factor within tolerance of 1, and gives up
-// after maxBlocks blocks.
+// The stop rule and the bound: the steps are taken in blocks (of the
+// driver's BlockSteps: the terms of some fractions alternate in form, and a
+// test is only fair after a whole period); the fraction has converged after
+// the first block in which every step changed K by a factor within tolerance
+// of 1, and gives up after maxBlocks blocks.
 struct FractionStop {
   double tolerance;
-  int blockSteps;
   int maxBlocks;
 };
 
@@ -34,46 +33,52 @@ struct FractionValue {
   bool converged;
 };
 
-// K from the terms term(n), n = first, first + 1, ..., where n = 0 gives d_1:
-// a first > 0 starts inside the first block, which is then shorter (the
-// fraction 1 + d_(first+1)/(1 + ...)). Lentz's factors C and D are carried
-// with C - 1 and D - 1: 1 + d D = (1 + d) + d (D - 1), C' = (1 + d) - d (C - 1)/C
+// K from the terms, a block of B = BlockSteps at a time: term(m, i) gives
+// d_(m B + i + 1), i < B (a fraction whose terms alternate in form takes a
+// whole period as its block). With first > 0 the first block's first terms
+// are passed over (the fraction 1 + d_(first+1)/(1 + ...)). Lentz's factors
+// C and D are carried with C - 1 and D - 1: 1 + d D = (1 + d) + d (D - 1), C' = (1 + d) - d (C - 1)/C
 // and C' - 1 = d/C, so that where 1 + d is tiny nothing of order 1 cancels,
 // and each step's change C D - 1 is formed exactly from the factors. A zero
 // denominator (only from rounding in the fractions used here) stands in as
 // 1e-300, as Lentz's method has it. Accuracy: a few ulps per step of K's
 // changes; cost: one term and two divisions a step. Returns the last value
 // with converged = false once maxBlocks blocks pass without the stop rule.
-template <class Terms>
-  requires std::invocable<Terms&, int> && std::convertible_to<std::invoke_result_t<Terms&, int>, FractionTerm>
-      FractionValue lentzFraction(Terms&& term, int first, FractionStop stop) {
-    double f = 1.0;
-    double C = 1.0, Cm1 = 0.0;   // C and C - 1
-    double D = 0.0, Dm1 = -1.0;  // D and D - 1
-    const auto step = [&](FractionTerm t) {
-      const double d = t.d;
-      double den = t.onePlusD + d * Dm1;
-      if (den == 0) den = 1e-300;
-      const double Dnew = 1.0 / den;
-      Dm1 = -d * D * Dnew;
-      D = Dnew;
-      double Cnew = t.onePlusD - d * Cm1 / C;
-      if (Cnew == 0) Cnew = 1e-300;
-      Cm1 = d / C;
-      C = Cnew;
-      f *= C * D;
-      // C D - 1 from the factors themselves: where 1 + d is tiny, C is small and
-      // D large, and (C - 1) + (D - 1) + (C - 1)(D - 1) would cancel to nothing.
-      return residual(C, D, 1.0);
-    };
-    int n = first;
-    for (int block = 0; block < stop.maxBlocks; ++block) {
-      bool settled = true;
-      for (const int end = (block + 1) * stop.blockSteps; n < end; ++n)
-        settled &= std::fabs(step(term(n))) <= stop.tolerance;
-      if (settled) return {f, block + 1, true};
+template <int BlockSteps, std::invocable<int, int> Terms>
+  requires(BlockSteps >= 1)
+FractionValue lentzFraction(Terms&& term, int first, FractionStop stop) {
+  static_assert(std::same_as<std::invoke_result_t<Terms&, int, int>, FractionTerm>, "term(m, i) gives one term");
+  double f = 1.0;
+  double C = 1.0, Cm1 = 0.0;   // C and C - 1
+  double D = 0.0, Dm1 = -1.0;  // D and D - 1
+  const auto step = [&](double d, double onePlusD) {
+    double den = onePlusD + d * Dm1;
+    if (den == 0) den = 1e-300;
+    const double Dnew = 1.0 / den;
+    Dm1 = -d * D * Dnew;
+    D = Dnew;
+    double Cnew = onePlusD - d * Cm1 / C;
+    if (Cnew == 0) Cnew = 1e-300;
+    Cm1 = d / C;
+    C = Cnew;
+    f *= C * D;
+    // C D - 1 from the factors themselves: where 1 + d is tiny, C is small and
+    // D large, and (C - 1) + (D - 1) + (C - 1)(D - 1) would cancel to nothing.
+    return residual(C, D, 1.0);
+  };
+  for (int block = 0; block < stop.maxBlocks; ++block) {
+    bool settled = true;
+    // Written out, so that i is a constant in each step and a generator that
+    // branches on it costs no test.
+#pragma GCC unroll 8
+    for (int i = 0; i < BlockSteps; ++i) {
+      if (block == 0 && i < first) continue;
+      const FractionTerm t = term(block, i);
+      settled &= std::fabs(step(t.d, t.onePlusD)) <= stop.tolerance;
     }
-    return {f, stop.maxBlocks, false};
+    if (settled) return {f, block + 1, true};
   }
+  return {f, stop.maxBlocks, false};
+}
 
 }  // namespace morvith::detail

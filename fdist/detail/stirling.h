@@ -24,15 +24,17 @@ inline constexpr StirlingCoefficient kStirlingCoefficients[10] = {
     {-691, 360360}, {1, 156},  {-3617, 122400}, {43867, 244188}, {-174611, 125400},
 };
 
-// c_0 + r2 (c_1 + r2 (... + r2 (c_(n-1) + inner))) for n = Terms, by Horner's
-// rule from the innermost term, which the caller forms (each truncation
-// rounds its last term its own way).
-template <int Terms>
-  requires(Terms >= 1 && Terms <= 10)
+// c_k + r2 (c_(k+1) + ... + r2 (c_(n-1) + inner)) for n = Terms, by Horner's
+// rule with the innermost term formed by the caller (each truncation rounds
+// its last term its own way); written out at compile time, so that it costs
+// what the nested expression costs.
+template <int Terms, int K = 0>
+  requires(Terms >= 1 && Terms <= 10 && K < Terms)
 constexpr double stirlingHorner(double r2, double inner) {
-  double sum = kStirlingCoefficients[Terms - 1].value() + inner;
-  for (int k = Terms - 2; k >= 0; --k) sum = kStirlingCoefficients[k].value() + r2 * sum;
-  return sum;
+  if constexpr (K == Terms - 1)
+    return kStirlingCoefficients[K].value() + inner;
+  else
+    return kStirlingCoefficients[K].value() + r2 * stirlingHorner<Terms, K + 1>(r2, inner);
 }
 
 // Stirling's series at s >= 7 with ten terms (B2 .. B20), whose truncation is
