@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <concepts>
+#include <type_traits>
 
 #include "fdist/detail/compensated_sum.h"
 
