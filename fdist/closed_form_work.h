@@ -3,8 +3,8 @@
 // of by timing.
 #pragma once
 
+#include "fdist/detail/beta_work.h"
 #include "fdist/detail/quantile_work.h"
-#include "fdist/detail/incomplete_beta.h"
 #include "fdist/tails.h"
 
 namespace morvith {

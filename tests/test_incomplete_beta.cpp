@@ -1,5 +1,6 @@
-// The F distribution's tails in closed form (detail/incomplete_beta.h and
-// detail/temme_expansion.h): both
+// The F distribution's tails in closed form, through the dispatcher
+// (detail/incomplete_beta.h, over the fraction, the series and Temme's
+// expansion, each with a test file of its own): both
 // tails and their logarithms against mpmath over every regime, the edges of
 // the domain, the work done, and a random spread over the whole range.
 #include <gtest/gtest.h>
@@ -288,7 +289,7 @@ TEST(BetaTails, CentreSpreadKeepsTheContract) {
 }
 
 // Temme's expansion against the continued fraction at the boundary between
-// them, lambda = ab(F - 1)/(aF + b) = +-4 sqrt(N), N = ab/(a + b) > 100: just
+// them, D = ab(F - 1)/(aF + b) = +-4 sqrt(N), N = ab/(a + b) > 100: just
 // inside it the expansion answers, just outside the fraction, and the two
 // independent methods must agree to a few eps of the tails' sensitivity
 // (plus the change over the step of a few ulps itself).
@@ -301,10 +302,10 @@ TEST(BetaTails, TemmeMeetsTheFractionAtTheBoundary) {
     const double df2 = std::exp(std::log(250.0) + unit(rng) * std::log(1e10 / 250));
     const double a = df1 / 2, b = df2 / 2, N = a / (a + b) * b;
     if (N <= 101) continue;
-    const double lambda = (i % 2 == 0 ? 4 : -4) * std::sqrt(N);
-    const double Fb = b * (a + lambda) / (a * (b - lambda));  // lambda(Fb) = lambda
-    const double step = 4 * kEps;                             // a few ulps, past the rounding of the boundary's test
-    const double inside = Fb * (lambda > 0 ? 1 - step : 1 + step), outside = Fb * (lambda > 0 ? 1 + step : 1 - step);
+    const double D = (i % 2 == 0 ? 4 : -4) * std::sqrt(N);
+    const double Fb = b * (a + D) / (a * (b - D));  // D(Fb) = D
+    const double step = 4 * kEps;                   // a few ulps, past the rounding of the boundary's test
+    const double inside = Fb * (D > 0 ? 1 - step : 1 + step), outside = Fb * (D > 0 ? 1 + step : 1 - step);
     BetaWork workIn, workOut;
     const morvith::Tails tIn = betaTails(df1, df2, inside, workIn);
     const morvith::Tails tOut = betaTails(df1, df2, outside, workOut);
@@ -312,9 +313,9 @@ TEST(BetaTails, TemmeMeetsTheFractionAtTheBoundary) {
     ASSERT_EQ(workIn.path, BetaPath::temme);
     ASSERT_EQ(workOut.path, BetaPath::fraction);
     // The smaller tail.
-    const double small = lambda > 0 ? tIn.upper : tIn.lower, smallOut = lambda > 0 ? tOut.upper : tOut.lower;
+    const double small = D > 0 ? tIn.upper : tIn.lower, smallOut = D > 0 ? tOut.upper : tOut.lower;
     // |d ln T/d ln F| for the far tail at z = 4 is about |D|(z + 1/z)/z, below 1.1 |D| + 5.
-    const double sensitivity = 1.1 * std::fabs(lambda) + 5;
+    const double sensitivity = 1.1 * std::fabs(D) + 5;
     const double tol = (3 * kEps + 2 * step) * sensitivity + 4 * kEps;
     largest = std::max(largest, std::fabs(smallOut / small - 1) / (kEps * sensitivity));
     EXPECT_LE(std::fabs(smallOut / small - 1), tol)

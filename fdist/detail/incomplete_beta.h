@@ -10,304 +10,20 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
-#include "fdist/detail/log_gamma_difference.h"
-#include "fdist/detail/log_value.h"
+#include "fdist/detail/beta_fraction.h"
+#include "fdist/detail/beta_setup.h"
+#include "fdist/detail/beta_work.h"
+#include "fdist/detail/compensated_sum.h"
+#include "fdist/detail/gamma_scaled_log.h"
+#include "fdist/detail/log_split.h"
+#include "fdist/detail/small_p_series.h"
 #include "fdist/detail/temme_expansion.h"
 #include "fdist/tails.h"
 
 namespace morvith::detail {
 
-// Which way betaTails answered, and the work it did: tests and benchmarks hold
-// the costs by these counts instead of by timing.
-enum class BetaPath {
-  edge,      // F <= 0, F = +inf or NaN: no evaluation
-  fraction,  // the continued fraction gave the direct tail, the other is 1 - T
-  series,    // the fraction's tail was above 1/2 with p < 1: both from the series
-  temme,     // near the mean of N = ab/w > 100: both from Temme's expansion
-};
-
-struct BetaWork {
-  BetaPath path = BetaPath::edge;
-  int pairs = 0;               // pairs of continued-fraction steps taken
-  int seriesTerms = 0;         // terms of the small-p series
-  bool converged = true;       // false: the fraction stopped at its cap
-  bool farComplement = false;  // 1 - T taken with T > 0.98 and p >= 1 (never seen)
-  bool extremeSetup = false;   // t beyond 1e+-290 or F subnormal: the prefactor from logarithms
-};
-
 namespace beta {
-
-// ln 2 as 32 leading bits plus the rest: k ln2Hi is exact for |k| < 2^21.
-inline constexpr double kLn2Hi = 0x1.62e42fee00000p-1;
-inline constexpr double kLn2Lo = 0x1.a39ef35793c76p-33;
-
-// A logarithm k ln 2 + rest, k an integer kept apart so that products c k ln2Hi
-// are exact up to one rounding that the caller can keep, and so that the k's
-// of ln F, ln a and ln b cancel exactly.
-struct LogSplit {
-  double k = 0;
-  double rest = 0;
-};
-inline LogSplit operator+(LogSplit x, LogSplit y) { return {x.k + y.k, x.rest + y.rest}; }
-inline LogSplit operator-(LogSplit x, LogSplit y) { return {x.k - y.k, x.rest - y.rest}; }
-inline LogSplit operator-(LogSplit x) { return {-x.k, -x.rest}; }
-
-// ln z for z > 0, finite or subnormal.
-inline LogSplit logSplit(double z) {
-  int e = 0;
-  double m = std::frexp(z, &e);
-  if (m < std::numbers::sqrt2 / 2) {
-    m *= 2;
-    --e;
-  }
-  return {static_cast<double>(e), std::log(m)};
-}
-
-// a b - p exactly, for p the rounded product a b: by fma where the platform
-// has a fast one (FP_FAST_FMA), else by Dekker's splitting into 26-bit halves,
-// whose partial products are exact, so that a compiler's contraction into
-// fused operations cannot change them, and which costs a dozen inline
-// operations where std::fma would be a library call. Where |a| or |b| is
-// beyond 2^995, whose split would overflow, by fma.
-inline double productError(double a, double b, double p) {
-#ifdef FP_FAST_FMA
-  return std::fma(a, b, -p);
-#else
-  if (!(std::fabs(a) < 0x1p995 && std::fabs(b) < 0x1p995)) return std::fma(a, b, -p);
-  constexpr double kSplit = 134217729.0;  // 2^27 + 1
-  const double ca = kSplit * a, ah = ca - (ca - a), al = a - ah;
-  const double cb = kSplit * b, bh = cb - (cb - b), bl = b - bh;
-  return ((ah * bh - p) + ah * bl + al * bh) + al * bl;
-#endif
-}
-
-// a b - c for c near a b (within a factor of 2 of it, so that the difference
-// of c and the rounded product is exact): the remainder of a division
-// c / b = a, or the error of a product meant to be c.
-inline double residual(double a, double b, double c) {
-  const double p = a * b;
-  return productError(a, b, p) + (p - c);
-}
-
-// A sum carried as hi + lo: every addition and product keeps its rounding
-// error (two-sum and fma), so that sums of terms of a few hundred keep
-// their absolute accuracy near 1e-16 instead of one ulp of the largest term.
-struct CompensatedSum {
-  double hi = 0;
-  double lo = 0;
-  void add(double v) {
-    const double s = hi + v;
-    const double vv = s - hi;
-    lo += (hi - (s - vv)) + (v - vv);
-    hi = s;
-  }
-  void addProduct(double c, double v) {
-    const double product = c * v;
-    add(product);
-    lo += productError(c, v, product);
-  }
-  void addLog(double c, LogSplit l) {
-    addProduct(c, l.k * kLn2Hi);
-    addProduct(c, l.k * kLn2Lo + l.rest);
-  }
-  double value() const { return hi + lo; }
-};
-
-// Stirling's series for g(s) - ln(2 pi s)/2 at s >= 7, ten terms (B2 .. B20),
-// whose truncation is below 1e-16 at s = 7: at most 1/84.
-inline double stirlingSeries(double s) {
-  const double r = 1.0 / s, r2 = r * r;
-  const double series =
-      1.0 / 12 +
-      r2 * (-1.0 / 360 +
-            r2 * (1.0 / 1260 +
-                  r2 * (-1.0 / 1680 +
-                        r2 * (1.0 / 1188 +
-                              r2 * (-691.0 / 360360 +
-                                    r2 * (1.0 / 156 + r2 * (-3617.0 / 122400 +
-                                                            r2 * (43867.0 / 244188 + r2 * (-174611.0 / 125400)))))))));
-  return r * series;
-}
-
-// g(s) = ln(Gamma(1 + s) e^s / s^s) for s > 0: lgamma(1 + s) - s ln s + s below
-// 7, where the terms are at most about 14 and cancel little; above,
-// ln(2 pi s)/2 plus Stirling's series. Accurate to a few ulps of max(1, g);
-// g(s) -> 0 as s -> 0 and grows like ln(s)/2.
-inline double gammaScaledLog(double s) {
-  if (s < 7.0) return std::lgamma(1.0 + s) - s * std::log(s) + s;
-  return 0.5 * std::log(2.0 * std::numbers::pi * s) + stirlingSeries(s);
-}
-
-// The prefactor's constant G = g(a + b) - g(a) - g(b) as hi + lo, formed so
-// that the ln(s)/2 of its terms, each up to about 12, cancel exactly rather
-// than leave ulps of 12 in every tail of large degrees of freedom: for the
-// larger of a and b at least 7, g(w) - g(max) as log1p(min/max)/2 plus the
-// difference of Stirling's series; for the smaller at least 7,
-// ln(2 pi s)/2 with ln s split into its exponent and the rest. Costs no more
-// transcendental calls than the three g's themselves.
-struct GammaSum {
-  double hi, lo;
-};
-inline GammaSum gammaSumOf(double a, double b) {
-  const double small = std::min(a, b), large = std::max(a, b);
-  CompensatedSum G;
-  if (large >= 7.0) {
-    G.add(0.5 * std::log1p(small / large));
-    G.add(stirlingSeries(a + b) - stirlingSeries(large));
-  } else {
-    G.add(gammaScaledLog(a + b));
-    G.add(-gammaScaledLog(large));
-  }
-  if (small >= 7.0) {
-    G.add(-0.5 * std::log(2.0 * std::numbers::pi));
-    G.addLog(-0.5, logSplit(small));
-    G.add(-stirlingSeries(small));
-  } else {
-    G.add(-gammaScaledLog(small));
-  }
-  const double hi = G.value();
-  return {hi, G.lo - (hi - G.hi)};
-}
-
-// g(a), g(b) and g(a + b) of one pair of half degrees of freedom, and G as
-// gammaSumOf forms it: computed once where many tails of the same pair
-// share them (a quantile search).
-struct GammaTerms {
-  double a, b, w;
-  double sumHi, sumLo;  // G
-};
-inline GammaTerms gammaTermsOf(double a, double b) {
-  const GammaSum G = gammaSumOf(a, b);
-  return {gammaScaledLog(a), gammaScaledLog(b), gammaScaledLog(a + b), G.hi, G.lo};
-}
-
-// The continued fraction's value K and its work.
-struct Fraction {
-  double value = 1;
-  double valueMinus1 = 0;  // K - 1, to its own relative accuracy where d1 is small
-  int pairs = 0;
-  bool converged = true;
-  // ln K, from K - 1 where that is small.
-  double logValue() const { return std::fabs(valueMinus1) < 0.5 ? std::log1p(valueMinus1) : std::log(value); }
-};
-
-// K = 1 + d1/(1 + d2/(1 + ...)) with I_u(p, q) = (q/w) e^E / K, by the
-// modified Lentz method, on the side where u <= (p + 1)/(w + 2):
-//   d_{2m+1} = -(p+m)(w+m)u / ((p+2m)(p+2m+1)),  d_{2m} = m(q-m)u / ((p+2m-1)(p+2m)).
-// Where p >> q and u -> 1, d_{2m+1} -> -1, so 1 + d_{2m+1} is formed exactly as
-//   ((p+m)(lambda + m v) + p(2m+1) + m(3m+2)) / ((p+2m)(p+2m+1)),  lambda = p - w u,
-// and Lentz's factors are carried as C - 1 and D - 1: 1 + d D = (1 + d) + d (D - 1),
-// C' = (1 + d) - d (C - 1)/C and C' - 1 = d/C. Stops when both factors of a pair
-// are within 2.5e-16 of 1. Where |d1| = w u/(p + 1) < 1/4, the method runs on
-// K2 = 1 + d2/(1 + d3/(...)) and K = 1 + d1/K2, which keeps K - 1 to its
-// relative accuracy: for tiny p and q, K is 1 + O(w) while Lentz's factors
-// are 1 + O(u), and their product would carry ulps of 1 that move with u,
-// making a flat tail rise and fall. Cost: one pair per 2 steps, about
-// 7 N^(1/3) pairs at the mean for N = pq/w, a few tens away from it. Returns
-// the last value with converged = false if maxPairs pass first.
-inline Fraction continuedFraction(double p, double q, double w, double u, double v, double lambda, int maxPairs) {
-  double f = 1.0;
-  double C = 1.0, Cm1 = 0.0;   // C and C - 1
-  double D = 0.0, Dm1 = -1.0;  // D and D - 1
-  const auto step = [&](double d, double onePlusD) {
-    double den = onePlusD + d * Dm1;
-    // The fraction's denominators stay positive on the direct side; a zero can
-    // only come from rounding, and a tiny one stands in as Lentz's method has it.
-    if (den == 0) den = 1e-300;
-    const double Dnew = 1.0 / den;
-    Dm1 = -d * D * Dnew;
-    D = Dnew;
-    double Cnew = onePlusD - d * Cm1 / C;
-    if (Cnew == 0) Cnew = 1e-300;
-    Cm1 = d / C;
-    C = Cnew;
-    f *= C * D;
-    // C D - 1 from the factors themselves: where 1 + d is tiny, C is small and
-    // D large, and (C - 1) + (D - 1) + (C - 1)(D - 1) would cancel to nothing.
-    return residual(C, D, 1.0);
-  };
-  const bool shifted = 4 * w * u < p + 1;  // |d1| = w u/(p + 1) < 1/4
-  // K's factors move by |d1/K| times K2's, so K2 needs only 2.5e-16 / |d1| of
-  // its own for K's 2.5e-16; where w < 1e-3 it is taken to 2.5e-16 still, so
-  // that K - 1 moves smoothly with u where the tails are nearly flat.
-  const double stop = shifted && w >= 1e-3 ? std::fmin(1e-3, 2.5e-16 * (p + 1) / (w * u)) : 2.5e-16;
-  const auto result = [&](int pairs, bool converged) {
-    if (!shifted) return Fraction{f, f - 1.0, pairs, converged};
-    const double km1 = -w * u / ((p + 1) * f);  // d1 / K2
-    return Fraction{1.0 + km1, km1, pairs, converged};
-  };
-  for (int m = 0; m < maxPairs; ++m) {
-    const double md = m;
-    double deltaOdd = 0;
-    if (m > 0 || !shifted) {
-      const double odd = (p + 2 * md) * (p + 2 * md + 1);
-      const double dOdd = -(p + md) * (w + md) * u / odd;
-      const double onePlusOdd = ((p + md) * (lambda + md * v) + p * (2 * md + 1) + md * (3 * md + 2)) / odd;
-      deltaOdd = step(dOdd, onePlusOdd);
-    }
-    const double n = md + 1;
-    const double dEven = n * (q - n) * u / ((p + 2 * n - 1) * (p + 2 * n));
-    const double deltaEven = step(dEven, 1.0 + dEven);
-    if (std::fabs(deltaOdd) <= stop && std::fabs(deltaEven) <= stop) return result(m + 1, true);
-  }
-  return result(maxPairs, false);
-}
-
-// The small-p series: ln I_u(p, q) for p < 1 on the fraction's side, as
-//   ln I = p ln u + Delta(q, p) - Delta(1, p) + log1p(p S),
-//   S = sum_{n>=1} c_n/(p + n), c_n = c_{n-1} (n - q) u / n, c_0 = 1,
-// with every part a multiple of p (logGammaDifference), the p ln W of both
-// differences joined to p ln u as p ln(u W_q / W_1). lnU is ln u, used
-// instead of u where u is beyond the doubles' reach (useLnU). The sum stops
-// when a term is below 1e-17 |S| or 0; since q u < p + 1 < 2 and u < 2/3 on
-// this side it takes at most about 80 terms (capped at 2000). Accurate to a
-// few ulps of |ln I| with ln I itself from a handful of roundings. With
-// relative, the series returns c = ln I - ln(q/w) instead, by
-// Delta(q, p) = Delta(q + 1, p) + ln(q/w): every part of c is a multiple of p,
-// so that c keeps its relative accuracy where it is tiny (both p and q tiny,
-// where I is q/w to all its digits).
-struct Series {
-  double logValue = 0;
-  int terms = 0;
-};
-// Delta(q, p) and Delta(1, p) of the last series, kept by a caller that
-// evaluates many tails of one pair (a quantile search), keyed by (p, q).
-struct SeriesDifferences {
-  double p = 0, q = 0;
-  LogGammaDifference dq{}, d1{};
-};
-inline Series smallPSeries(double p, double q, double u, LogSplit lnU, bool useLnU, bool relative,
-                           SeriesDifferences* kept = nullptr) {
-  double S = 0, c = 1;
-  int terms = 0;
-  for (int n = 1; n <= 2000; ++n) {
-    c *= (n - q) * u / n;
-    const double term = c / (p + n);
-    S += term;
-    terms = n;
-    if (term == 0 || std::fabs(term) <= 1e-17 * std::fabs(S)) break;
-  }
-  SeriesDifferences local;
-  SeriesDifferences& differences = kept ? *kept : local;
-  if (differences.p != p || differences.q != q)
-    differences = {p, q, logGammaDifference(relative ? q + 1.0 : q, p), logGammaDifference(1.0, p)};
-  const LogGammaDifference& dq = differences.dq;
-  const LogGammaDifference& d1 = differences.d1;
-  CompensatedSum lnI;
-  const double ratio = dq.shiftedArgument / d1.shiftedArgument;
-  if (useLnU) {
-    lnI.addLog(p, lnU);
-    lnI.addProduct(p, std::log(ratio));
-  } else {
-    lnI.addLog(p, logSplit(u * ratio));
-  }
-  lnI.add(dq.rest);
-  lnI.add(-d1.rest);
-  lnI.add(std::log1p(p * S));
-  return {lnI.value(), terms};
-}
 
 // Both tails and their logarithms, as betaTails and betaLogTails return them,
 // and what a quantile search needs of the same evaluation: the prefactor's
@@ -338,6 +54,20 @@ inline double withShare(double q, double p, double c) {
   return sum.value();
 }
 
+// The slots of a TailsAndLogs that the direct tail (the fraction's side) and
+// the other fill, and whether the logarithms are wanted.
+struct SideTails {
+  double& direct;
+  double& other;
+  double& lnDirect;
+  double& lnOther;
+  bool withLogs;
+};
+inline SideTails sideTailsOf(TailsAndLogs& r, bool lowerSide, bool withLogs) {
+  return {lowerSide ? r.tails.lower : r.tails.upper, lowerSide ? r.tails.upper : r.tails.lower,
+          lowerSide ? r.logs.lower : r.logs.upper, lowerSide ? r.logs.upper : r.logs.lower, withLogs};
+}
+
 // Both tails where w < kFlatBelow, from the direct one as T = (q/w) e^c (c
 // tiny, of order w |ln u|): T = q/w + (q/w) expm1(c) and the other
 // 1 - T = p/w - (q/w) expm1(c), their logarithms ln(q/w) + c and
@@ -348,239 +78,148 @@ inline double withShare(double q, double p, double c) {
 // constants, so the tails stay monotone where the path changes. Accurate to
 // about an ulp. Returns false, writing nothing, where the other tail would
 // cancel (never seen; the caller then answers as elsewhere).
-inline bool flatTails(double p, double q, double w, double c, double& direct, double& other, double* lnDirect,
-                      double* lnOther) {
+inline bool flatTails(const FractionSide& side, double c, const SideTails& out) {
+  const double p = side.p, q = side.q, w = side.w;
   const double qOverW = q / w, pOverW = p / w, em1 = std::expm1(c);
   const double correction = qOverW * em1;
   if (correction > 0.5 * pOverW) return false;
-  direct = qOverW + correction;
-  other = pOverW - correction;
-  if (lnDirect) {
-    *lnDirect = withShare(q, p, c);
-    *lnOther = withShare(p, q, std::log1p(-(q / p) * em1));
+  out.direct = qOverW + correction;
+  out.other = pOverW - correction;
+  if (out.withLogs) {
+    out.lnDirect = withShare(q, p, c);
+    out.lnOther = withShare(p, q, std::log1p(-(q / p) * em1));
   }
   return true;
 }
 
-// What the tails and the density share at one F > 0 (finite): the half
-// degrees of freedom, t = aF/b and its complements x = t/(1 + t), y = 1/(1 + t)
-// (or from 1/t where t is huge), the side on which the fraction converges
-// (p, q, u, v: (a, b, x, y) where t (b + 1) <= a + 1, else (b, a, y, x)),
-// lambda = p - w u, and H = a L(y1) + b L(y2) <= 0 as hi + lo, with
-// 1 + y1 = F w/(aF + b) and 1 + y2 = w/(aF + b): the logarithm of the density
-// of ln F is ln N + H - g(a) - g(b) + g(w), N = ab/w.
-struct Setup {
-  double a, b, w;
-  double mt;  // t = mt 2^et
-  int et;
-  double t;
-  bool tinyT, hugeT, extreme;
-  double x, y, invT;
-  bool lowerSide;
-  double p, q, u, v, lambda;
-  CompensatedSum H;
-  LogSplit lnX, lnY;  // ln x and ln y, in the extreme setup only
+// What evaluate is asked: the point, whether the logarithms are wanted
+// (without them they are left 0: the tails alone save two or three
+// logarithms), and what a caller evaluating many tails of one pair (a
+// quantile search) keeps between calls: gamma, where given, holds
+// gammaTermsOf(df1/2, df2/2), and series keeps the small-p series' log-gamma
+// differences.
+struct TailRequest {
+  double df1, df2, F;
+  bool withLogs = true;
+  const GammaTerms* gamma = nullptr;
+  SeriesDifferences* series = nullptr;
 };
 
-inline Setup setupAt(double df1, double df2, double F) {
-  Setup s;
-  s.a = 0.5 * df1;
-  s.b = 0.5 * df2;
-  s.w = s.a + s.b;
-  const double a = s.a, b = s.b, w = s.w;
-  // t = aF/b from the mantissas and exponents, so that nothing over- or
-  // underflows before the setup is chosen.
-  int eF = 0, ea = 0, eb = 0;
-  const double mF = std::frexp(F, &eF), ma = std::frexp(a, &ea), mb = std::frexp(b, &eb);
-  const double mt = mF * ma / mb;
-  const int et = eF + ea - eb;
-  const double t = std::ldexp(mt, et);
-  s.mt = mt;
-  s.et = et;
-  s.t = t;
-  const bool tinyT = t < 1e-290, hugeT = !(t <= 1e290);
-  const bool extreme = tinyT || hugeT || F < DBL_MIN;
-  s.tinyT = tinyT;
-  s.hugeT = hugeT;
-  s.extreme = extreme;
-
-  double x = 0, y = 0, invT = 0;
-  if (!hugeT) {
-    x = t / (1 + t);
-    y = 1 / (1 + t);
-  } else {
-    invT = std::ldexp(1 / mt, -et);
-    x = 1 / (1 + invT);
-    y = invT / (1 + invT);
+// The direct tail T = (q/w) e^E / K on the fraction's side, and ln T where
+// asked for or where T is below the smallest normal double (else 0).
+struct DirectTail {
+  double value, logValue;
+};
+inline DirectTail directTailOf(const FractionSide& side, double eHi, double eLo, const Fraction& K, bool withLogs) {
+  // q/w as mantissa and exponent (it can be subnormal).
+  int eq = 0, ew = 0;
+  const double mq = std::frexp(side.q, &eq), mw = std::frexp(side.w, &ew);
+  DirectTail T{std::ldexp(mq / mw * std::exp(eHi) * (1 + eLo) / K.value, eq - ew), 0};
+  // ln T = ln(q/w) + E - ln K. Where T is below the smallest normal double,
+  // e^E and the scaling by q/w would each round to the few digits of a
+  // subnormal before the division by K, so T is e^(ln T) instead, rounded once.
+  if (withLogs || T.value < DBL_MIN) {
+    const LogSplit lnQOverW = LogSplit{static_cast<double>(eq - ew), std::log(mq / mw)};
+    CompensatedSum sum;
+    sum.addLog(1.0, lnQOverW);
+    sum.add(eHi);
+    sum.add(eLo - K.logValue());
+    T.logValue = sum.value();
+    if (T.value < DBL_MIN) T.value = std::exp(T.logValue);
   }
-  s.x = x;
-  s.y = y;
-  s.invT = invT;
-  const bool lowerSide = t * (b + 1) <= a + 1;  // false for t = +inf
-  s.lowerSide = lowerSide;
-  s.p = lowerSide ? a : b;
-  s.q = lowerSide ? b : a;
-  s.u = lowerSide ? x : y;
-  s.v = lowerSide ? y : x;
-
-  // y1 = (F - 1) y, and lambda = p - w u = -a y1 on the lower side, +a y1 on
-  // the upper; where t is huge, y is beyond reach and p - w u, with w u ~ 1/t,
-  // cancels nothing.
-  const double y1 = (F - 1) * y;
-  s.lambda = hugeT ? s.p - w * s.u : (lowerSide ? -a * y1 : a * y1);
-
-  CompensatedSum& H = s.H;
-  if (!extreme) {
-    // 1 + y1 = F w/(aF + b) and 1 + y2 = w/(aF + b), each from the factor
-    // that stays <= 2; ln(1 + y) - y as log1pmx near 0, and split where
-    // 1 + y <= 1/2 so that c ln(1 + y) keeps its rounding.
-    const double y2 = (1 - F) / F * x;
-    const double onePlusY1 = a >= b ? x * (w / a) : F * y * (w / b);
-    const double onePlusY2 = a >= b ? x / F * (w / a) : y * (w / b);
-    const auto addL = [&H](double c, double yi, double onePlus) {
-      if (yi < -0.5) {
-        H.addLog(c, logSplit(onePlus));
-        H.addProduct(-c, yi);
-      } else if (yi < 0.5) {
-        H.addProduct(c, log1pmx(yi));
-      } else {
-        H.addProduct(c, std::log1p(yi));
-        H.addProduct(-c, yi);
-      }
-    };
-    addL(a, y1, onePlusY1);
-    addL(b, y2, onePlusY2);
-  } else {
-    // ln(1 + y1) and ln(1 + y2) from ln F, ln(w/a), ln(w/b) and log1p of t or
-    // 1/t, with ln a and ln b cancelling exactly in the splits' k.
-    const LogSplit lnF = logSplit(F);
-    const LogSplit lnWOverB = a <= b ? LogSplit{0, std::log1p(a / b)} : logSplit(w) - logSplit(b);
-    const LogSplit lnWOverA = b <= a ? LogSplit{0, std::log1p(b / a)} : logSplit(w) - logSplit(a);
-    const LogSplit lnT{static_cast<double>(et), std::log(mt)};
-    LogSplit l1, l2;
-    if (!hugeT) {
-      const LogSplit lp{0, std::log1p(t)};
-      l1 = lnF + lnWOverB - lp;
-      l2 = lnWOverB - lp;
-      s.lnX = lnT - lp;
-      s.lnY = -lp;
-    } else {
-      const LogSplit lp{0, std::log1p(invT)};
-      l1 = lnWOverA - lp;
-      l2 = lnWOverA - lnF - lp;
-      s.lnX = -lp;
-      s.lnY = -lnT - lp;
-    }
-    H.addLog(a, l1);
-    H.addLog(b, l2);
-  }
-  return s;
+  return T;
 }
 
-// gamma, where given, holds gammaTermsOf(df1/2, df2/2), and series keeps the
-// small-p series' log-gamma differences between calls. Without withLogs the
-// logarithms are left 0 (the tails alone save two or three logarithms).
-inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work, const GammaTerms* gamma = nullptr,
-                             bool withLogs = true, SeriesDifferences* series = nullptr) {
+// Both tails from the small-p series, for p < 1 where the fraction's tail is
+// above 1/2.
+inline void seriesTails(const Setup& s, const TailRequest& request, const SideTails& out, BetaWork& work) {
+  const FractionSide& side = s.side;
+  const bool flat = s.w < kFlatBelow;
+  const SeriesPoint at{side.p, side.q, side.u, s.lowerSide ? s.lnX : s.lnY, s.extreme};
+  const Series sum = smallPSeries(at, flat, request.series);
+  work.path = BetaPath::series;
+  work.seriesTerms = sum.terms;
+  if (flat && flatTails(side, sum.logValue, out)) return;
+  const double lnI = flat ? withShare(side.q, side.p, sum.logValue) : sum.logValue;
+  out.direct = std::exp(lnI);
+  out.other = -std::expm1(lnI);
+  if (out.withLogs) {
+    out.lnDirect = lnI;
+    out.lnOther = std::log(out.other);
+  }
+}
+
+// Both tails away from Temme's region: the direct one from the continued
+// fraction and the other as 1 - T, or both from the series.
+inline void fractionTails(const Setup& s, const TailRequest& request, TailsAndLogs& r, BetaWork& work) {
+  const FractionSide& side = s.side;
+  // Where both half degrees of freedom are tiny, both tails are nearly
+  // constant fractions q/w and p/w of the whole: see flatTails.
+  const bool flat = s.w < kFlatBelow;
+  // Where u < 1e-280 the fraction's terms are below 1e-270: K = 1.
+  Fraction K;
+  if (!(s.tinyT || s.hugeT)) K = continuedFraction(side, 400);
+  work.path = BetaPath::fraction;
+  work.extremeSetup = s.extreme;
+  work.pairs = K.pairs;
+  work.converged = K.converged;
+  const DirectTail T = directTailOf(side, r.eHi, r.eLo, K, request.withLogs);
+  const SideTails out = sideTailsOf(r, s.lowerSide, request.withLogs);
+  if (side.p < 1 && T.value > 0.5) return seriesTails(s, request, out, work);
+  r.densityOverDirect = side.p * K.value;
+  r.directIsLower = s.lowerSide;
+  if (flat && flatTails(side, r.eHi + (r.eLo - K.logValue()), out)) return;
+  work.farComplement = T.value > 0.98;
+  out.direct = T.value;
+  out.other = 1 - T.value;
+  if (request.withLogs) {
+    out.lnDirect = T.logValue;
+    out.lnOther = std::log1p(-T.value);
+  }
+}
+
+// Both tails, their logarithms and what a quantile search needs, as
+// betaTails documents them; work receives the path and the counts.
+inline TailsAndLogs evaluate(const TailRequest& request, BetaWork& work) {
   constexpr double inf = std::numeric_limits<double>::infinity();
+  const double F = request.F;
   work = BetaWork{};
-  if (std::isnan(F) || std::isnan(df1) || std::isnan(df2)) {
+  if (std::isnan(F) || std::isnan(request.df1) || std::isnan(request.df2)) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     return {{nan, nan}, {nan, nan}};
   }
   if (F <= 0) return {{0, 1}, {-inf, 0}};
   if (F == inf) return {{1, 0}, {0, -inf}};
 
-  const Setup s = setupAt(df1, df2, F);
-  const double a = s.a, b = s.b, w = s.w;
-  const bool tinyT = s.tinyT, hugeT = s.hugeT, extreme = s.extreme, lowerSide = s.lowerSide;
-  const double p = s.p, q = s.q, u = s.u, v = s.v, lambda = s.lambda;
-  const CompensatedSum& H = s.H;
+  const Setup s = setupAt(request.df1, request.df2, F);
+  const FractionSide& side = s.side;
   // E = H - g(p) - g(q) + g(w), the same on both sides.
-  CompensatedSum E = H;
-  const GammaSum g = gamma ? GammaSum{gamma->sumHi, gamma->sumLo} : gammaSumOf(a, b);
+  CompensatedSum E = s.H;
+  const GammaTerms* gamma = request.gamma;
+  const GammaSum g = gamma ? GammaSum{gamma->sumHi, gamma->sumLo} : gammaSumOf(s.a, s.b);
   E.add(g.hi);
   E.add(g.lo);
-  const double eHi = E.value();
-  const double eLo = E.lo - (eHi - E.hi);
-
   TailsAndLogs r;
-  r.eHi = eHi;
-  r.eLo = eLo;
-  r.D = lowerSide ? -lambda : lambda;
+  r.eHi = E.value();
+  r.eLo = E.lo - (r.eHi - E.hi);
+  r.D = s.lowerSide ? -side.pMinusWU : side.pMinusWU;
   // Near the mean of large N, where the fraction would take 7 N^(1/3) pairs.
-  const double N = p / w * q;
-  if (!extreme && N > 100 && lambda * lambda < 16 * N) {
+  const double N = side.p / s.w * side.q;
+  if (!s.extreme && N > 100 && side.pMinusWU * side.pMinusWU < 16 * N) {
     work.path = BetaPath::temme;
-    r.tails = temmeTails(a, b, std::min(H.value(), 0.0), eHi, eLo, F > 1);
-    if (withLogs) r.logs = {std::log(r.tails.lower), std::log(r.tails.upper)};
+    r.tails = temmeTails(s.a, s.b, std::min(s.H.value(), 0.0), r.eHi, r.eLo, F > 1);
+    if (request.withLogs) r.logs = {std::log(r.tails.lower), std::log(r.tails.upper)};
     return r;
   }
-
-  // Where both half degrees of freedom are tiny, both tails are nearly
-  // constant fractions q/w and p/w of the whole: see flatTails.
-  const bool flat = w < kFlatBelow;
-
-  // Where u < 1e-280 the fraction's terms are below 1e-270: K = 1.
-  Fraction K;
-  if (!(tinyT || hugeT)) K = continuedFraction(p, q, w, u, v, lambda, 400);
-  work.path = BetaPath::fraction;
-  work.extremeSetup = extreme;
-  work.pairs = K.pairs;
-  work.converged = K.converged;
-
-  // T = (q/w) e^E / K, with q/w as mantissa and exponent (it can be subnormal).
-  int eq = 0, ew = 0;
-  const double mq = std::frexp(q, &eq), mw = std::frexp(w, &ew);
-  double direct = std::ldexp(mq / mw * std::exp(eHi) * (1 + eLo) / K.value, eq - ew);
-  // ln T = ln(q/w) + E - ln K, where asked for, and where T is below the
-  // smallest normal double: there e^E and the scaling by q/w would each round
-  // to the few digits of a subnormal before the division by K, so T is
-  // e^(ln T) instead, rounded once.
-  double lnDirect = 0;
-  if (withLogs || direct < DBL_MIN) {
-    const LogSplit lnQOverW = LogSplit{static_cast<double>(eq - ew), std::log(mq / mw)};
-    CompensatedSum sum;
-    sum.addLog(1.0, lnQOverW);
-    sum.add(eHi);
-    sum.add(eLo - K.logValue());
-    lnDirect = sum.value();
-    if (direct < DBL_MIN) direct = std::exp(lnDirect);
-  }
-
-  double& directTail = lowerSide ? r.tails.lower : r.tails.upper;
-  double& otherTail = lowerSide ? r.tails.upper : r.tails.lower;
-  double& directLog = lowerSide ? r.logs.lower : r.logs.upper;
-  double& otherLog = lowerSide ? r.logs.upper : r.logs.lower;
-  if (p < 1 && direct > 0.5) {
-    const Series sum = smallPSeries(p, q, u, lowerSide ? s.lnX : s.lnY, extreme, flat, series);
-    work.path = BetaPath::series;
-    work.seriesTerms = sum.terms;
-    if (flat && flatTails(p, q, w, sum.logValue, directTail, otherTail, withLogs ? &directLog : nullptr,
-                          withLogs ? &otherLog : nullptr))
-      return r;
-    const double lnI = flat ? withShare(q, p, sum.logValue) : sum.logValue;
-    directTail = std::exp(lnI);
-    otherTail = -std::expm1(lnI);
-    if (withLogs) {
-      directLog = lnI;
-      otherLog = std::log(otherTail);
-    }
-    return r;
-  }
-  r.densityOverDirect = p * K.value;
-  r.directIsLower = lowerSide;
-  if (flat && flatTails(p, q, w, eHi + (eLo - K.logValue()), directTail, otherTail,
-                        withLogs ? &directLog : nullptr, withLogs ? &otherLog : nullptr))
-    return r;
-  work.farComplement = direct > 0.98;
-  directTail = direct;
-  otherTail = 1 - direct;
-  if (withLogs) {
-    directLog = lnDirect;
-    otherLog = std::log1p(-direct);
-  }
+  fractionTails(s, request, r, work);
   return r;
+}
+
+// The same with the request's values one by one, as the quantile search
+// calls it.
+inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work, const GammaTerms* gamma = nullptr,
+                             bool withLogs = true, SeriesDifferences* series = nullptr) {
+  return evaluate(TailRequest{df1, df2, F, withLogs, gamma, series}, work);
 }
 
 // ln f(F), the logarithm of the F density at a finite F > 0, from the
@@ -607,7 +246,7 @@ inline double logDensity(double df1, double df2, double F) {
 // Both tails of the central F distribution with df1 and df2 degrees of
 // freedom at F: P = I_x(a, b) and Q = I_y(b, a), a = df1/2, b = df2/2,
 // x = aF/(aF + b), y = 1 - x. Near the mean of large N = ab/(a + b) (N > 100,
-// |lambda| < 4 sqrt(N), lambda = ab(F - 1)/(aF + b)), both by Temme's uniform
+// |D| < 4 sqrt(N), D = ab(F - 1)/(aF + b)), both by Temme's uniform
 // expansion; otherwise by the continued fraction of the incomplete beta
 // function on the side where it converges fast (t (b + 1) <= a + 1, t = aF/b,
 // or the other), with the prefactor (q/w) e^E, E = a L(y1) + b L(y2) - g(p) -
@@ -639,7 +278,7 @@ inline double logDensity(double df1, double df2, double F) {
 // path taken and the counts; work.converged is false if the fraction reached
 // its 400 pairs, and the tails are then the last value.
 inline Tails betaTails(double df1, double df2, double F, BetaWork& work) {
-  return beta::evaluate(df1, df2, F, work, nullptr, false).tails;
+  return beta::evaluate({df1, df2, F, false}, work).tails;
 }
 inline Tails betaTails(double df1, double df2, double F) {
   BetaWork work;
@@ -653,7 +292,7 @@ inline Tails betaTails(double df1, double df2, double F) {
 // rows: at most 1.9e-15 max(1, |ln T|). Returns (-inf, 0) for F <= 0, (0, -inf) for
 // F = +inf, NaN for NaN inputs.
 inline LogTails betaLogTails(double df1, double df2, double F, BetaWork& work) {
-  return beta::evaluate(df1, df2, F, work).logs;
+  return beta::evaluate({df1, df2, F}, work).logs;
 }
 inline LogTails betaLogTails(double df1, double df2, double F) {
   BetaWork work;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "fdist/detail/log_value.h"
+#include "fdist/detail/stirling.h"
 
 namespace morvith::detail {
 
@@ -22,7 +23,7 @@ struct LogGammaDifference {
 // series at s + n >= 12 and the product of the n shifted factors:
 //   Delta(s + n, p) = p ln W + S L(r) - log1p(r)/2 + sigma(W) - sigma(S),
 // with S = s + n, r = p/S, L(r) = log1p(r) - r, sigma Stirling's series
-// (six terms, c = 1/12, -1/360, 1/1260, -1/1680, 1/1188, -691/360360), and its
+// (its first six terms, stirling.h), and its
 // difference formed term by term as W^-m - S^-m = -(p/(S W)) h_m,
 // h_m = sum_{j<m} W^-j S^-(m-1-j), so that nothing of order 1 cancels; then
 //   Delta(s, p) = Delta(s + n, p) - log1p(m), 1 + m = prod_j (1 + p/(s + j)),
@@ -44,7 +45,6 @@ inline LogGammaDifference logGammaDifference(double s, double p) {
   const double W = base + p;
   const double r = p / base;
   // h_m for m = 1, 3, ..., 11, weighted by Stirling's coefficients.
-  static constexpr double kStirling[6] = {1.0 / 12, -1.0 / 360, 1.0 / 1260, -1.0 / 1680, 1.0 / 1188, -691.0 / 360360};
   const double invW = 1.0 / W, invBase = 1.0 / base;
   double h = 1.0, powW = 1.0, weighted = 0.0;
   for (int m = 1; m <= 11; ++m) {
@@ -52,7 +52,7 @@ inline LogGammaDifference logGammaDifference(double s, double p) {
       powW *= invW;  // W^-(m-1)
       h = powW + h * invBase;
     }
-    if (m % 2 == 1) weighted += kStirling[m / 2] * h;
+    if (m % 2 == 1) weighted += kStirlingCoefficients[m / 2].value() * h;
   }
   const double sigmaDifference = -(p * invBase * invW) * weighted;
   const double rest = base * log1pmx(r) - 0.5 * std::log1p(r) + sigmaDifference - std::log1p(shiftProduct);

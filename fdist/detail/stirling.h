@@ -1,7 +1,8 @@
-// Stirling's remainder of log-gamma, for any x > 0 and in a whole-number form,
-// and from it the whole integral of the F density's log-integrand in closed
-// form: shared by the density, the quantiles' start, the prepared table and
-// the noncentral F's Poisson weights.
+// Stirling's series with its one table of coefficients, Stirling's remainder
+// of log-gamma for any x > 0 and in a whole-number form, and from it the whole
+// integral of the F density's log-integrand in closed form: shared by the
+// density, the quantiles' start, the prepared table, the noncentral F's
+// Poisson weights and the tails' scaled log-gamma (gamma_scaled_log.h).
 #pragma once
 
 #include <cmath>
@@ -9,15 +10,50 @@
 
 namespace morvith::detail {
 
+// Stirling's series sigma(x) = sum_k c_k x^-(2k+1), c_k = B_(2k+2) / ((2k+2)(2k+1))
+// with B the Bernoulli numbers: ln Gamma(x) - ((x - 1/2) ln x - x + ln(2 pi)/2)
+// for large x. The coefficients as exact fractions, the one table that every
+// truncation of the series in the library reads: c_k is numerator/denominator
+// rounded once (the tests check the fractions against the Bernoulli numbers).
+struct StirlingCoefficient {
+  double numerator, denominator;
+  constexpr double value() const { return numerator / denominator; }
+};
+inline constexpr StirlingCoefficient kStirlingCoefficients[10] = {
+    {1, 12},        {-1, 360}, {1, 1260},       {-1, 1680},      {1, 1188},
+    {-691, 360360}, {1, 156},  {-3617, 122400}, {43867, 244188}, {-174611, 125400},
+};
+
+// c_k + r2 (c_(k+1) + ... + r2 (c_(n-1) + inner)) for n = Terms, by Horner's
+// rule with the innermost term formed by the caller (each truncation rounds
+// its last term its own way); written out at compile time, so that it costs
+// what the nested expression costs.
+template <int Terms, int K = 0>
+  requires(Terms >= 1 && Terms <= 10 && K < Terms)
+constexpr double stirlingHorner(double r2, double inner) {
+  if constexpr (K == Terms - 1)
+    return kStirlingCoefficients[K].value() + inner;
+  else
+    return kStirlingCoefficients[K].value() + r2 * stirlingHorner<Terms, K + 1>(r2, inner);
+}
+
+// Stirling's series at s >= 7 with ten terms (B2 .. B20), whose truncation is
+// below 1e-16 at s = 7: at most 1/84.
+inline double stirlingSeries(double s) {
+  const double r = 1.0 / s, r2 = r * r;
+  return r * stirlingHorner<9>(r2, r2 * kStirlingCoefficients[9].value());
+}
+
 // ln Gamma(x) - ((x - 1/2) ln x - x + ln(2 pi) / 2), Stirling's remainder, for
-// x > 0: a six-term series from 15 on (below 3e-16 absolute there), log-gamma
-// less the rest below, where every term is small (at most about 690 for
-// x = 5e-301).
+// x > 0: the series' first six terms from 15 on (below 3e-16 absolute there),
+// log-gamma less the rest below, where every term is small (at most about 690
+// for x = 5e-301).
 inline double stirlingRemainder(double x) {
   if (x >= 15.0) {
     const double r = 1.0 / x, r2 = r * r;
-    return r * (1.0 / 12 -
-                r2 * (1.0 / 360 - r2 * (1.0 / 1260 - r2 * (1.0 / 1680 - r2 * (1.0 / 1188 - r2 * 691.0 / 360360)))));
+    // The last term rounds as r2 c_5's numerator first, then its denominator.
+    constexpr StirlingCoefficient last = kStirlingCoefficients[5];
+    return r * stirlingHorner<5>(r2, r2 * last.numerator / last.denominator);
   }
   return std::lgamma(x) - (x - 0.5) * std::log(x) + x - 0.5 * std::log(2.0 * std::numbers::pi);
 }
