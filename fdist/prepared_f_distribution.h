@@ -272,25 +272,9 @@ class PreparedFDistribution {
     return q <= 0.5 ? solve(q, true, fellBack) : solve(1.0 - q, false, fellBack);
   }
 
-  // H at x in long double, by the formulas of LogFQuadrature::at on the side
-  // x <= 0 of the mirrored pair (p, q) (its long double range needs no detour
-  // through the knee): with E = e^u and om = 1 - E, y1 = -q om / (p E + q),
-  // y2 = p om / (p E + q), D = p y1, G = ln((p E + q) / (p + q)), and each
-  // term p L(y1), q L(y2) by the series near the mode or from G further out.
-  long double preciseH(long double x) const {
-    using L = long double;
-    const bool mirrored = x > 0.0L;
-    const L p = mirrored ? quadrature_.b : quadrature_.a, q = mirrored ? quadrature_.a : quadrature_.b;
-    const L u = mirrored ? -x : x;
-    const L om = -std::expm1(u), E = std::exp(u);
-    const L den = p * E + q;
-    const L y1 = -q * om / den, y2 = p * om / den, D = p * y1;
-    const L shrink = p * om / (p + q);  // 1 - (p E + q) / (p + q)
-    const L G = shrink < 0.5L ? std::log1p(-shrink) : std::log(den) - std::log(p + q);
-    const L termP = std::fabs(y1) < 0.5L ? p * detail::log1pmxLong(y1) : p * (u - G) - D;
-    const L termQ = std::fabs(y2) < 0.5L ? q * detail::log1pmxLong(y2) : -q * G + D;
-    return termP + termQ;
-  }
+  // H at x in long double (LogFIntegrand::directH): its long double range
+  // needs no detour through the knee.
+  long double preciseH(long double x) const { return quadrature_.integrand().directH(x); }
 
   // The panel of a table that holds x (tables ascend), or nullptr.
   static const Panel* find(const std::vector<Panel>& table, double x) {
