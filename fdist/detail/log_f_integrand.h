@@ -51,10 +51,12 @@ class LogFIntegrand {
         ratio_(bBelowA_ ? b / a : a / b),
         lnRatio1p_(std::log1p(ratio_)) {}
 
-  // H and D at x in double, to a few ulps of max(1, |H|) and of |D|, for every
-  // x and every a, b from 5e-301 to 5e9, at one exponential (expm1 for
-  // |x| < 1/2, exp further out) and, only where a term is far from the mode,
-  // one logarithm. The operation order: with r = min(a, b) / max(a, b)
+  // H and D at x in double, for every x and every a, b from 5e-301 to 5e9, at
+  // one exponential (expm1 for |x| < 1/2, exp further out) and, only where a
+  // term is far from the mode, one logarithm. Accuracy: a few ulps of
+  // max(1, |H|) and of |D| for ordinary pairs; through the knee, e^(u - k)
+  // carries the rounding of k = ln(b/a), about eps (|x| + |k|) relative
+  // (tests/test_log_f_integrand.cpp holds both). The operation order: with r = min(a, b) / max(a, b)
   // (precomputed, with ln(1 + r)),
   //   E, om: om = -expm1(u), E = 1 - om for u > -1/2; E = exp(u), om = 1 - E
   //     further out (each to full relative accuracy);
