@@ -26,7 +26,8 @@ struct ClosedForm {
 ClosedForm closedForm(Wide a, Wide b, Wide x) {
   const Wide H = x <= 0 ? a * x - (a + b) * std::log1p(a / (a + b) * std::expm1(x))
                         : -b * x - (a + b) * std::log1p(b / (a + b) * std::expm1(-x));
-  const Wide D = x <= 0 ? a * b * std::expm1(x) / (a * std::exp(x) + b) : a * b * -std::expm1(-x) / (a + b * std::exp(-x));
+  const Wide D =
+      x <= 0 ? a * b * std::expm1(x) / (a * std::exp(x) + b) : a * b * -std::expm1(-x) / (a + b * std::exp(-x));
   return {H, D};
 }
 

@@ -125,8 +125,8 @@ class LogFIntegrand {
   //   H = termP + termQ, each term by L's series in T where |y| < 1/2, else
   //     from G. p and q are the doubles a, b widened to T.
   template <class T>
-    requires std::same_as<T, double> || std::same_as<T, long double>
   T directH(T x) const {
+    static_assert(std::same_as<T, double> || std::same_as<T, long double>, "H in double or long double");
     const bool mirrored = x > T(0);
     const T p = mirrored ? b_ : a_, q = mirrored ? a_ : b_;
     const T u = mirrored ? -x : x;
