@@ -80,7 +80,7 @@ class PreparedFDistribution {
   const double df2;
 
   PreparedFDistribution(double vdf1, double vdf2, PreparedTableLimits limits = PreparedTableLimits())
-      : df1(vdf1), df2(vdf2), exact_(vdf1, vdf2) {
+      : df1(vdf1), df2(vdf2), singleCall_(vdf1, vdf2) {
     const LogFQuadrature quadrature(vdf1, vdf2);  // H, D, the knee and the cut-offs
     const double lnZ = detail::logWholeIntegral(quadrature.a, quadrature.b);
     cutOffs_ = detail::CutOffTails(quadrature, lnZ);
@@ -106,9 +106,9 @@ class PreparedFDistribution {
 
   // P(X <= F) and P(X > F), both at once, and each: as FDistribution.
   Tails both(double F) const {
-    if (!(F > 0.0) || F == kInf) return exact_.both(F);
+    if (!(F > 0.0) || F == kInf) return singleCall_.both(F);
     const std::optional<detail::SmallerTail> tail = smallerTail(std::log(F));
-    if (!tail) return exact_.both(F);
+    if (!tail) return singleCall_.both(F);
     const double small = std::exp(tail->lnSmall);
     return tail->upper ? Tails{1.0 - small, small} : Tails{small, 1.0 - small};
   }
@@ -117,9 +117,9 @@ class PreparedFDistribution {
 
   // The tails' natural logarithms: as FDistribution.
   LogTails logBoth(double F) const {
-    if (!(F > 0.0) || F == kInf) return exact_.logBoth(F);
+    if (!(F > 0.0) || F == kInf) return singleCall_.logBoth(F);
     const std::optional<detail::SmallerTail> tail = smallerTail(std::log(F));
-    if (!tail) return exact_.logBoth(F);
+    if (!tail) return singleCall_.logBoth(F);
     const double lnLarge = detail::log1mexp(tail->lnSmall);
     return tail->upper ? LogTails{lnLarge, tail->lnSmall} : LogTails{tail->lnSmall, lnLarge};
   }
@@ -131,9 +131,9 @@ class PreparedFDistribution {
   double upperQuantile(double q) const { return raising(q, upperQuantileOrInf(q)); }
 
   // The density, the mean and the variance: FDistribution's.
-  double pdf(double F) const { return exact_.pdf(F); }
-  double mean() const { return exact_.mean(); }
-  double variance() const { return exact_.variance(); }
+  double pdf(double F) const { return singleCall_.pdf(F); }
+  double mean() const { return singleCall_.mean(); }
+  double variance() const { return singleCall_.variance(); }
 
   // Element by element into out. Raises Exception, writing nothing, unless out
   // has the size of in; otherwise writes every element and raises nothing
@@ -186,7 +186,7 @@ class PreparedFDistribution {
   static constexpr double kInf = std::numeric_limits<double>::infinity();
   static constexpr double kSmallestTail = 1e-300;
 
-  FDistribution exact_;
+  FDistribution singleCall_;  // the single-call distribution: every fallback, the density, the moments
   detail::CutOffTails cutOffs_;
   double median_ = 0.0;
   bool usable_ = true, nearEndIsMedian_ = true;
@@ -198,7 +198,7 @@ class PreparedFDistribution {
   // exceeds 8.9e307.
   double logQuantileOr(double target, bool upper, double fallback) const {
     try {
-      return std::log(upper ? exact_.upperQuantile(target) : exact_.quantile(target));
+      return std::log(upper ? singleCall_.upperQuantile(target) : singleCall_.quantile(target));
     } catch (const QuantileOverflow&) {
       return fallback;
     }
@@ -217,12 +217,12 @@ class PreparedFDistribution {
     return F;
   }
   double quantileOrInf(double p) const {
-    if (!(p > 0.0 && p < 1.0)) return exact_.quantile(p);
+    if (!(p > 0.0 && p < 1.0)) return singleCall_.quantile(p);
     bool fellBack = false;
     return p <= 0.5 ? solve(p, false, fellBack) : solve(1.0 - p, true, fellBack);
   }
   double upperQuantileOrInf(double q) const {
-    if (!(q > 0.0 && q < 1.0)) return exact_.upperQuantile(q);
+    if (!(q > 0.0 && q < 1.0)) return singleCall_.upperQuantile(q);
     bool fellBack = false;
     return q <= 0.5 ? solve(q, true, fellBack) : solve(1.0 - q, false, fellBack);
   }
@@ -255,7 +255,7 @@ class PreparedFDistribution {
     }
     fellBack = true;
     try {
-      return upper ? exact_.upperQuantile(target) : exact_.quantile(target);
+      return upper ? singleCall_.upperQuantile(target) : singleCall_.quantile(target);
     } catch (const QuantileOverflow&) {
       return kInf;
     }
