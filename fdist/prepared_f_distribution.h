@@ -107,10 +107,11 @@ class PreparedFDistribution {
   // P(X <= F) and P(X > F), both at once, and each: as FDistribution.
   Tails both(double F) const {
     if (!(F > 0.0) || F == kInf) return singleCall_.both(F);
-    const std::optional<detail::SmallerTail> tail = smallerTail(std::log(F));
-    if (!tail) return singleCall_.both(F);
-    const double small = std::exp(tail->lnSmall);
-    return tail->upper ? Tails{1.0 - small, small} : Tails{small, 1.0 - small};
+    bool upper;
+    double lnSmall;
+    if (!smallerTail(std::log(F), upper, lnSmall)) return singleCall_.both(F);
+    const double small = std::exp(lnSmall);
+    return upper ? Tails{1.0 - small, small} : Tails{small, 1.0 - small};
   }
   double cdf(double F) const { return both(F).lower; }
   double upperTail(double F) const { return both(F).upper; }
@@ -118,10 +119,11 @@ class PreparedFDistribution {
   // The tails' natural logarithms: as FDistribution.
   LogTails logBoth(double F) const {
     if (!(F > 0.0) || F == kInf) return singleCall_.logBoth(F);
-    const std::optional<detail::SmallerTail> tail = smallerTail(std::log(F));
-    if (!tail) return singleCall_.logBoth(F);
-    const double lnLarge = detail::log1mexp(tail->lnSmall);
-    return tail->upper ? LogTails{lnLarge, tail->lnSmall} : LogTails{tail->lnSmall, lnLarge};
+    bool upper;
+    double lnSmall;
+    if (!smallerTail(std::log(F), upper, lnSmall)) return singleCall_.logBoth(F);
+    const double lnLarge = detail::log1mexp(lnSmall);
+    return upper ? LogTails{lnLarge, lnSmall} : LogTails{lnSmall, lnLarge};
   }
   double logCdf(double F) const { return logBoth(F).lower; }
   double logUpperTail(double F) const { return logBoth(F).upper; }
@@ -168,7 +170,11 @@ class PreparedFDistribution {
   // a single call's cost, several times a table lookup's) rather than
   // answered from the table or the table's own closed forms: true only for F > 0 in the cases the class comment lists
   // (chiefly tails below 1e-300), and for the targets of such tails.
-  bool tailFallsBack(double F) const { return F > 0.0 && F < kInf && !smallerTail(std::log(F)); }
+  bool tailFallsBack(double F) const {
+    bool upper;
+    double lnSmall;
+    return F > 0.0 && F < kInf && !smallerTail(std::log(F), upper, lnSmall);
+  }
   bool quantileFallsBack(double p) const {
     bool fellBack = false;
     if (p > 0.0 && p <= 0.5) solve(p, false, fellBack);
@@ -228,17 +234,18 @@ class PreparedFDistribution {
   }
 
   // The smaller tail's logarithm at x, from the tables or beyond the cut-offs
-  // in closed form; nothing where FDistribution must answer.
-  std::optional<detail::SmallerTail> smallerTail(double x) const {
-    if (!usable_) return std::nullopt;
-    const bool upper = x > median_;
-    if (const std::optional<double> lnT = detail::lnTailFromTable(upper ? upper_ : lower_, x))
-      return detail::SmallerTail{upper, *lnT};
+  // in closed form; false where FDistribution must answer.
+  bool smallerTail(double x, bool& upper, double& lnSmall) const {
+    if (!usable_) return false;
+    upper = x > median_;
+    if (detail::lnTailFromTable(upper ? upper_ : lower_, x, lnSmall)) return true;
     // Between a table's 1e-300 end and its cut-off, above 8.9e307, or a
-    // complement that would lose digits: nothing.
+    // complement that would lose digits: false.
     const std::optional<detail::SmallerTail> beyond = cutOffs_.smallerTail(x);
-    if (beyond && beyond->lnSmall >= std::log(kSmallestTail)) return beyond;
-    return std::nullopt;
+    if (!beyond) return false;
+    upper = beyond->upper;
+    lnSmall = beyond->lnSmall;
+    return lnSmall >= std::log(kSmallestTail);
   }
 
   // The F with smaller tail target (<= 1/2) on the given side: from the table,

@@ -63,7 +63,9 @@ TEST(TailTable, TailFromThePanelsPolynomial) {
   } cases[] = {{-8, -40}, {-7, -38}, {-4, -32}, {-3, -28}, {-1, -16}, {0, -8}, {-9, std::nullopt}, {1, std::nullopt}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
-    EXPECT_EQ(morvith::detail::lnTailFromTable(table, c.x), c.lnT);
+    double lnT = 1.0;  // left as it is where the table does not hold x
+    EXPECT_EQ(morvith::detail::lnTailFromTable(table, c.x, lnT), c.lnT.has_value());
+    EXPECT_EQ(lnT, c.lnT.value_or(1.0));
   }
 }
 

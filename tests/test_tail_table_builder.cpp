@@ -60,9 +60,9 @@ TEST(TailTableBuilder, TablesMatchTheIncompleteBetaAcrossTheirSpan) {
       if (i + 1 < table.size()) {
         EXPECT_EQ(p.v, table[i + 1].u) << "panel " << i;
       }
-      const struct {
-        double x, got;
-      } points[] = {{p.u, p.lnTu}, {p.v, p.lnTv}, {p.m, *morvith::detail::lnTailFromTable(table, p.m)}};
+      double atMidpoint = 0.0;
+      ASSERT_TRUE(morvith::detail::lnTailFromTable(table, p.m, atMidpoint));
+      const struct { double x, got; } points[] = {{p.u, p.lnTu}, {p.v, p.lnTv}, {p.m, atMidpoint}};
       for (const auto& q : points) {
         const double want = referenceLnTail(c.df1, c.df2, q.x, c.upper);
         // Boost's tail at the double x; the table's at the same x.

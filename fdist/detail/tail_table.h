@@ -36,11 +36,15 @@ inline const TablePanel* findPanel(const TailTable& table, double x) {
   return it == table.end() ? &table.back() : &*it;
 }
 
-// ln T at x from the table: one panel lookup and one polynomial of degree 16;
-// nothing where the table does not hold x.
-inline std::optional<double> lnTailFromTable(const TailTable& table, double x) {
-  if (const TablePanel* p = findPanel(table, x)) return estrin(p->power, (x - p->m) / p->h);
-  return std::nullopt;
+// ln T at x from the table into lnT: one panel lookup and one polynomial of
+// degree 16; false, lnT untouched, where the table does not hold x. (An out
+// parameter rather than an optional: on the tails' hot path, the optional's
+// chain through the distribution's calls made a call measurably slower.)
+inline bool lnTailFromTable(const TailTable& table, double x, double& lnT) {
+  const TablePanel* p = findPanel(table, x);
+  if (!p) return false;
+  lnT = estrin(p->power, (x - p->m) / p->h);
+  return true;
 }
 
 // The x at which the table's ln T equals lnTarget, by Newton's method on the
