@@ -88,7 +88,7 @@ class BasicFDistribution {
   const double df2;
 
   BasicFDistribution(double vdf1, double vdf2)
-      : df1(checked(vdf1, "df1")), df2(checked(vdf2, "df2")), tails_(df1, df2) {}
+      : df1(checked(vdf1, "df1")), df2(checked(vdf2, "df2")), quadratureGuard_(df1, df2) {}
 
   // The density at F, e^logPdf(F). Returns 0 for F < 0 or F = +inf and NaN
   // for NaN; at F = 0 it is +inf for df1 < 2, 1 for df1 = 2 and 0 for
@@ -168,18 +168,18 @@ class BasicFDistribution {
   Tails quadratureBoth(double F) const {
     if (const auto edge = detail::tailsAtEdge(F)) return *edge;
     report();
-    return tails_.tails(std::log(F));
+    return quadratureGuard_.tails(std::log(F));
   }
   LogTails quadratureLogBoth(double F) const {
     if (const auto edge = detail::logTailsAtEdge(F)) return *edge;
     report();
-    return tails_.logTails(std::log(F));
+    return quadratureGuard_.logTails(std::log(F));
   }
   double quadratureQuantile(double p) const { return quadratureSearch(p, false); }
   double quadratureUpperQuantile(double q) const { return quadratureSearch(q, true); }
 
   // The work so far, where Counter counts it.
-  const Counter& counter() const { return tails_.counter(); }
+  const Counter& counter() const { return quadratureGuard_.counter(); }
 
   // df2 / (df2 - 2) for df2 > 2; +inf for df2 <= 2, where it diverges.
   double mean() const { return df2 > 2.0 ? df2 / (df2 - 2.0) : kInf; }
@@ -199,17 +199,17 @@ class BasicFDistribution {
 
   using Quadrature = BasicLogFQuadrature<Counter>;
   using LogValue = detail::LogValue;
-  Quadrature tails_;
+  Quadrature quadratureGuard_;  // the quadrature in ln F behind the closed forms
 
   // The work of a call, to a Counter that takes it (ClosedFormWork).
   void report() const {
-    if constexpr (requires(const Counter& c) { c.quadrature(); }) tails_.counter().quadrature();
+    if constexpr (requires(const Counter& c) { c.quadrature(); }) quadratureGuard_.counter().quadrature();
   }
   void report(const detail::BetaWork& work) const {
-    if constexpr (requires(const Counter& c) { c.tail(work); }) tails_.counter().tail(work);
+    if constexpr (requires(const Counter& c) { c.tail(work); }) quadratureGuard_.counter().tail(work);
   }
   void report(const detail::QuantileWork& work) const {
-    if constexpr (requires(const Counter& c) { c.quantile(work); }) tails_.counter().quantile(work);
+    if constexpr (requires(const Counter& c) { c.quantile(work); }) quadratureGuard_.counter().quantile(work);
   }
 
   // Whether the closed-form tails leave the answer to the quadrature: the
@@ -272,20 +272,20 @@ class BasicFDistribution {
     // The start uses the whole integral Z by Laplace's method, or by its flat
     // exponential tails 1/a + 1/b where those are longer; the first step then
     // integrates both tails at the start, which gives Z itself.
-    const double a = tails_.a, b = tails_.b;
+    const double a = quadratureGuard_.a, b = quadratureGuard_.b;
     double lnZ = std::log(std::max(std::sqrt(2.0 * std::numbers::pi * (a + b) / (a * b)), 1.0 / a + 1.0 / b));
     double x = 0.0;
     // Near the median the mode is as good a start as any; further out the
     // closed form is close.
     for (int i = 0; i < 8 && target < 1e-2; ++i) {
-      const typename Quadrature::Point point = tails_.at(x);
-      const double r = tails_.tailRate(point);
+      const typename Quadrature::Point point = quadratureGuard_.at(x);
+      const double r = quadratureGuard_.tailRate(point);
       const double step = (point.H - lnZ - std::log(r) - lnTarget) / (toward * r);
       if (!std::isfinite(step)) break;
       x = std::clamp(x - step, -kLimit, kLimit);
       if (std::fabs(step) * r < 1e-2) break;
     }
-    QuadratureRootSearch search{tails_, upper, toward, lnTarget, lnZ};
+    QuadratureRootSearch search{quadratureGuard_, upper, toward, lnTarget, lnZ};
     const detail::RootOutcome outcome = detail::rootIteration(search, x, detail::RootRule{kMaxSteps, 1e-10, 1e-5});
     if (outcome.end == detail::RootEnd::cap) throw Exception("The quantile search did not converge.");
     x = outcome.u;

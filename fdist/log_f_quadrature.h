@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "fdist/detail/log_f_integrand.h"
 #include "fdist/detail/log_value.h"
 #include "fdist/detail/stirling.h"
 #include "fdist/detail/tail_rate.h"
@@ -17,13 +18,9 @@
 
 namespace morvith {
 
-// With a = df1/2, b = df2/2 and x = ln F, the density of ln F is C e^H(x) with
-//   H(x) = a L(y1) + b L(y2),  y1 = z/zs - 1,  y2 = w/ws - 1,
-// z = a e^x / (a e^x + b), w = 1 - z, zs = a/(a+b), ws = b/(a+b) (the linear
-// parts of a ln(z/zs) + b ln(w/ws) cancel exactly, so nothing large cancels
-// near the mode for any size of a and b). H is strictly concave with its
-// maximum H(0) = 0 at F = 1; H'(x) = -D with D = (a+b)(z - zs), running from -a
-// (x -> -inf) to b (x -> +inf), and -H''(x) = (a+b) z w, largest at the knee
+// With a = df1/2, b = df2/2 and x = ln F, the density of ln F is C e^H(x),
+// H and D = -H' as detail::LogFIntegrand defines them (H concave, H(0) = 0
+// at F = 1, D from -a to b); -H''(x) = (a+b) z w, largest at the knee
 // x = ln(b/a) where z = 1/2. Beyond the cut-offs knee -+ (ln(a+b) + 39.2) H is
 // linear to within 1e-17, so the tails beyond them are closed.
 //
@@ -66,10 +63,8 @@ class BasicLogFQuadrature {
   BasicLogFQuadrature(double df1, double df2, double panelScale = 1.0)
       : a(0.5 * df1),
         b(0.5 * df2),
-        knee_(std::log(b) - std::log(a)),
-        bBelowA_(b < a),
-        ratio_(bBelowA_ ? b / a : a / b),
-        lnRatio1p_(std::log1p(ratio_)),
+        integrand_(a, b),
+        knee_(integrand_.knee()),
         cutLower_(knee_ - std::max(std::log(a + b) + kCutBeyondLog, 0.0)),
         cutUpper_(knee_ + std::max(std::log(a + b) + kCutBeyondLog, 0.0)),
         maxFall_(kMaxFall * panelScale),
@@ -78,67 +73,16 @@ class BasicLogFQuadrature {
         kneeFraction_(kKneeFraction * panelScale) {}
 
   // The value of H and of D = -H' at x.
-  struct Point {
-    double x, H, D;
-  };
+  using Point = detail::LogFPoint;
 
-  // H and D at x. They are computed at -|x| for the mirrored pair (a, b) or
-  // (b, a), by H_{a,b}(x) = H_{b,a}(-x) and D_{a,b}(x) = -D_{b,a}(-x), so one
-  // case split serves both sides of the mode. On the side x <= 0, with p the
-  // half degrees of freedom of the numerator and q of the denominator:
-  //   D = p q (e^x - 1) / (p e^x + q),  y1 = D / p,  y2 = -D / q,
-  // formed by whichever way neither overflows nor cancels: through
-  // y1 = -(1 - e^x) / (1 + (p/q) e^x) when q >= p, through
-  // y2 = (1 - e^x) / (e^x + q/p) when q < p, and through the knee when even
-  // that sum e^x + q/p is too near the subnormal range to keep its digits.
+  // H and D at x, by LogFIntegrand::at (counted where Counter counts).
   Point at(double x) const {
     count_();
-    const bool mirrored = x > 0.0;
-    const double p = mirrored ? b : a, q = mirrored ? a : b;
-    const bool qBelowP = mirrored ? !bBelowA_ : bBelowA_;
-    const double u = mirrored ? -x : x;  // u <= 0
-    const double uKnee = mirrored ? -knee_ : knee_;
-    // E = e^u and om = 1 - E, each to full relative accuracy with one
-    // transcendental call.
-    double E, om;
-    if (u > -0.5) {
-      om = -std::expm1(u);
-      E = 1.0 - om;
-    } else {
-      E = std::exp(u);
-      om = 1.0 - E;
-    }
-    const bool viaKnee = qBelowP && !(E + ratio_ > kSmallestSum);
-    double D, y1, y2;
-    if (!qBelowP) {
-      y1 = -om / (ratio_ * E + 1.0);
-      D = p * y1;
-      y2 = -ratio_ * y1;
-    } else if (!viaKnee) {
-      y2 = om / (E + ratio_);
-      D = -q * y2;
-      y1 = -ratio_ * y2;
-    } else {
-      D = -p * om / (1.0 + std::exp(u - uKnee));
-      y1 = D / p;
-      y2 = -D / q;
-    }
-    const bool series1 = std::fabs(y1) < 0.5, series2 = std::fabs(y2) < 0.5;
-    // G = ln((p e^u + q) / (p + q)) = -ln(w/ws) = u - ln(z/zs), needed only
-    // where a term is far from the mode.
-    double G = 0.0;
-    if (!series1 || !series2) {
-      if (!qBelowP)
-        G = std::log1p(ratio_ * E) - lnRatio1p_;
-      else if (!viaKnee)
-        G = std::log(E + ratio_) - lnRatio1p_;
-      else
-        G = uKnee + softplus(u - uKnee) - lnRatio1p_;
-    }
-    const double termP = series1 ? p * detail::log1pmx(y1) : p * (u - G) - D;
-    const double termQ = series2 ? q * detail::log1pmx(y2) : -q * G + D;
-    return {x, termP + termQ, mirrored ? -D : D};
+    return integrand_.at(x);
   }
+
+  // The integrand itself, for callers that need H without the quadrature.
+  const detail::LogFIntegrand& integrand() const { return integrand_; }
 
   // The integral of e^H over (-inf, x] (upper = false) or [x, inf) (upper =
   // true), as its logarithm; x = -inf or +inf gives an empty tail (log -inf).
@@ -244,23 +188,11 @@ class BasicLogFQuadrature {
   // Beyond knee +- (ln(a+b) + 39.2) the curvature (a+b) z w is below e^-39.2
   // (a+b) of its size at the knee's scale, so H is linear to within 1e-17.
   static constexpr double kCutBeyondLog = 39.2;
-  // Below this, e^x + q/p is too near the subnormal range (2.2e-308) for its
-  // quotient and logarithm to keep full relative digits once multiplied by
-  // half degrees of freedom up to 5e9; D and G are then formed through the
-  // knee, e^(x - knee), which never underflows there.
-  static constexpr double kSmallestSum = 1e-290;
-
+  detail::LogFIntegrand integrand_;
   double knee_;  // ln(b/a)
-  bool bBelowA_;
-  double ratio_;      // min(b/a, a/b)
-  double lnRatio1p_;  // ln(1 + ratio)
   double cutLower_, cutUpper_;
   double maxFall_, maxBend_, panelNearKnee_, kneeFraction_;  // the plan, scaled
   [[no_unique_address]] Counter count_;
-
-  static double softplus(double t) {  // ln(1 + e^t)
-    return std::max(t, 0.0) + std::log1p(std::exp(-std::fabs(t)));
-  }
 
   // The longest step d from a point of slope |H'| = slope and curvature here
   // towards the knee whose fall stays below maxFall and whose bend stays below

@@ -163,4 +163,21 @@ TEST(Chebyshev, SolveOnPanelInvertsAMonotonePolynomial) {
   }
 }
 
+TEST(Chebyshev, SolveOnPanelStopsWhereTheSlopeVanishes) {
+  // A panel flat to rounding (no slope series): the step is 0/0 or g/0,
+  // and the search stops at the chord's point instead of going NaN.
+  using Row = std::array<double, morvith::detail::kChebyshevPoints>;
+  Row power{}, noSlope{};
+  power[0] = -5.0;
+  EXPECT_EQ(morvith::detail::solveOnPanel(power, noSlope, -5.0, -5.0, -5.0), 0.0);
+  EXPECT_EQ(morvith::detail::solveOnPanel(power, noSlope, -6.0, -4.0, -4.5), 0.5);
+  // The same panel with its slope: ln T = -5 + s solves at s = 0.5 exactly.
+  power[1] = 1.0;
+  Row slope{};
+  slope[0] = 1.0;
+  EXPECT_EQ(morvith::detail::solveOnPanel(power, slope, -6.0, -4.0, -4.5), 0.5);
+  // A target beyond the panel's ends stops at the nearer end.
+  EXPECT_EQ(morvith::detail::solveOnPanel(power, slope, -6.0, -4.0, -1.0), 1.0);
+}
+
 }  // namespace

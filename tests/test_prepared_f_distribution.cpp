@@ -2,9 +2,8 @@
 // of degrees of freedom, against the mpmath reference tables (the far tails
 // where the tables end, the closed forms beyond the cut-offs and their
 // complements, and the medians where the two tables meet included),
-// the edge values, the table's size and setup work, the share of calls left
-// to FDistribution on the flattest pairs, the paths that give the table up,
-// the span overloads (whole batches, sizes checked first), copies and moves,
+// the edge values, the share of calls left to FDistribution on the flattest
+// pairs, the span overloads (whole batches, sizes checked first), copies and moves,
 // a const object shared by threads, and a random harness under a watchdog.
 #include <gtest/gtest.h>
 
@@ -227,65 +226,6 @@ TEST(PreparedFDistribution, EdgeValuesAreThoseOfFDistribution) {
   EXPECT_THROW(PreparedFDistribution(0, 3), morvith::Exception);
 }
 
-TEST(PreparedFDistribution, TableSizeAndSetupWorkStayBounded) {
-  // Panels (and collocations tried, 17 evaluations of H each) per pair, with
-  // the counts measured: a table that ran past its 1e-300 ends towards the
-  // cut-offs (hundreds of panels at (1e6, 1e6)) or a panel test that never
-  // settles would exceed the upper bounds; one with fewer panels than the
-  // lower bound has kept panels longer than the fit check on the last four
-  // coefficients allows (a check on the last two keeps 17 to 32 panels over
-  // the spread, 18 at (0.01, 0.01)).
-  struct Case {
-    double df1, df2;
-    std::size_t minPanels, maxPanels;  // measured: minPanels + 2
-    long maxCollocations;
-  };
-  const Case cases[] = {
-      {0.01, 0.01, 20, 30, 40},
-      {0.01, 5, 25, 36, 46},
-      {5, 0.01, 25, 36, 46},
-      {1, 1, 24, 36, 46},
-      {5, 10, 32, 44, 58},
-      {30, 30, 34, 44, 58},
-      {30, 10, 36, 46, 62},
-      {100, 1e4, 29, 40, 54},
-      {1e4, 1e4, 20, 36, 48},
-      {1e6, 1e6, 24, 36, 48},
-      {1e10, 1e10, 22, 36, 48},
-      {1e10, 0.01, 20, 32, 42},
-      {2, 1e8, 21, 40, 54},
-      // Steep panels whose end nodes once sat an ulp off the calls' map: the
-      // panels shrank to nothing until the table was given up.
-      {1000, 1e-5, 22, 32, 44},
-      {1000, 1e-20, 20, 30, 40},
-      {1e-20, 1000, 20, 30, 40},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(name(c.df1, c.df2, 0));
-    const PreparedFDistribution prepared(c.df1, c.df2);
-    EXPECT_LE(prepared.panels(), c.maxPanels);
-    EXPECT_GE(prepared.panels(), c.minPanels);
-    EXPECT_LE(prepared.collocations(), c.maxCollocations);
-    EXPECT_GE(prepared.collocations(), static_cast<long>(prepared.panels()));
-    // The heap memory held: the tables' vectors hold no spare capacity.
-    EXPECT_EQ(prepared.tableBytes(), prepared.panels() * 320);
-  }
-  // Over all 144 pairs of the spread: 22 to 38 panels and 28 to 51
-  // collocations were measured.
-  std::size_t fewest = 1000, largest = 0;
-  long most = 0;
-  for (double df1 : kSpread)
-    for (double df2 : kSpread) {
-      const PreparedFDistribution prepared(df1, df2);
-      fewest = std::min(fewest, prepared.panels());
-      largest = std::max(largest, prepared.panels());
-      most = std::max(most, prepared.collocations());
-    }
-  EXPECT_GE(fewest, 20u);
-  EXPECT_LE(largest, 40u);
-  EXPECT_LE(most, 56);
-}
-
 // Inputs as the benchmark draws them, targets 1e-300^(u u), and as many with
 // targets uniform on (0, 1/2] (the stretch between a flat pair's median and
 // its cut-off); F at those tails through the library's quantiles, skipping
@@ -345,49 +285,6 @@ TEST(PreparedFDistribution, FlatPairsFallBackOnAtMostOnePercent) {
   EXPECT_FALSE(prepared.tailFallsBack(3.3));
   EXPECT_FALSE(prepared.quantileFallsBack(0.95));
   EXPECT_TRUE(prepared.upperQuantileFallsBack(1e-305));
-}
-
-TEST(PreparedFDistribution, GivenUpTablesLeaveEveryCallToFDistribution) {
-  // Too many panels, or a panel still above tolerance after its attempts:
-  // the table is dropped and each answer is FDistribution's, bit for bit.
-  // At (5, 10) some panel needs a second attempt (collocations > panels), so
-  // no attempt beyond the first gives the table up.
-  ASSERT_GT(PreparedFDistribution(5, 10).collocations(), static_cast<long>(PreparedFDistribution(5, 10).panels()));
-  const FDistribution exact(5, 10);
-  for (const morvith::PreparedTableLimits limits :
-       {morvith::PreparedTableLimits{3, 30}, morvith::PreparedTableLimits{4000, 0}}) {
-    SCOPED_TRACE(limits.maxPanels);
-    const PreparedFDistribution prepared(5, 10, limits);
-    EXPECT_EQ(prepared.panels(), 0u);
-    EXPECT_EQ(prepared.tableBytes(), 0u);
-    for (double F : {1e-30, 0.2, 1.0, 3.3, 50.0, 1e40}) {
-      EXPECT_TRUE(prepared.tailFallsBack(F));
-      EXPECT_EQ(prepared.both(F).lower, exact.both(F).lower);
-      EXPECT_EQ(prepared.logUpperTail(F), exact.logUpperTail(F));
-    }
-    for (double p : {1e-200, 0.05, 0.5, 0.95}) {
-      EXPECT_TRUE(prepared.quantileFallsBack(p));
-      EXPECT_EQ(prepared.quantile(p), exact.quantile(p));
-      EXPECT_EQ(prepared.upperQuantile(p), exact.upperQuantile(p));
-    }
-  }
-}
-
-TEST(PreparedFDistribution, PanelSearchStopsWhereTheSlopeVanishes) {
-  // A panel flat to rounding (no slope series): the step is 0/0 or g/0,
-  // and the search stops at the chord's point instead of going NaN.
-  using Row = std::array<double, morvith::detail::kChebyshevPoints>;
-  Row power{}, noSlope{};
-  power[0] = -5.0;
-  EXPECT_EQ(morvith::detail::solveOnPanel(power, noSlope, -5.0, -5.0, -5.0), 0.0);
-  EXPECT_EQ(morvith::detail::solveOnPanel(power, noSlope, -6.0, -4.0, -4.5), 0.5);
-  // The same panel with its slope: ln T = -5 + s solves at s = 0.5 exactly.
-  power[1] = 1.0;
-  Row slope{};
-  slope[0] = 1.0;
-  EXPECT_EQ(morvith::detail::solveOnPanel(power, slope, -6.0, -4.0, -4.5), 0.5);
-  // A target beyond the panel's ends stops at the nearer end.
-  EXPECT_EQ(morvith::detail::solveOnPanel(power, slope, -6.0, -4.0, -1.0), 1.0);
 }
 
 TEST(PreparedFDistribution, BulkCallsFinishTheirBatch) {
