@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <string>
 
 #include "fdist/closed_form_work.h"
@@ -126,11 +127,9 @@ class BasicFDistribution {
 
   // Both tails at once, for the cost of one.
   Tails both(double F) const {
-    if (const auto edge = detail::tailsAtEdge(F)) return *edge;
-    detail::BetaWork work;
-    const Tails t = detail::betaTails(df1, df2, F, work);
-    report(work);
-    return needsQuadrature(work) ? quadratureBoth(F) : t;
+    return closedFormOrGuard(
+        detail::tailsAtEdge(F), [&](detail::BetaWork& work) { return detail::betaTails(df1, df2, F, work); },
+        [&] { return quadratureBoth(F); });
   }
 
   // The natural logarithms of P(X <= F) and P(X > F): finite for every F > 0,
@@ -142,11 +141,9 @@ class BasicFDistribution {
   double logCdf(double F) const { return logBoth(F).lower; }
   double logUpperTail(double F) const { return logBoth(F).upper; }
   LogTails logBoth(double F) const {
-    if (const auto edge = detail::logTailsAtEdge(F)) return *edge;
-    detail::BetaWork work;
-    const LogTails t = detail::betaLogTails(df1, df2, F, work);
-    report(work);
-    return needsQuadrature(work) ? quadratureLogBoth(F) : t;
+    return closedFormOrGuard(
+        detail::logTailsAtEdge(F), [&](detail::BetaWork& work) { return detail::betaLogTails(df1, df2, F, work); },
+        [&] { return quadratureLogBoth(F); });
   }
 
   // The F with P(X <= F) = p: 0 for p <= 0, +inf for p >= 1, NaN for NaN.
@@ -210,6 +207,17 @@ class BasicFDistribution {
   }
   void report(const detail::QuantileWork& work) const {
     if constexpr (requires(const Counter& c) { c.quantile(work); }) quadratureGuard_.counter().quantile(work);
+  }
+
+  // The edge value where F settles the tails, else the closed-form ones (or
+  // their logarithms), else the guard's where those need it.
+  template <class Result, class ClosedForm, class Guard>
+  Result closedFormOrGuard(const std::optional<Result>& edge, ClosedForm closedForm, Guard guard) const {
+    if (edge) return *edge;
+    detail::BetaWork work;
+    const Result t = closedForm(work);
+    report(work);
+    return needsQuadrature(work) ? guard() : t;
   }
 
   // Whether the closed-form tails leave the answer to the quadrature: the

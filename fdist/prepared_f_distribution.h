@@ -140,23 +140,21 @@ class PreparedFDistribution {
   // Element by element into out. Raises Exception, writing nothing, unless out
   // has the size of in; otherwise writes every element and raises nothing
   // (quantiles above 8.9e307 are +inf, see the class comment).
-  void cdf(std::span<const double> in, std::span<double> out) const {
-    each(in, out, [this](double v) { return cdf(v); });
-  }
+  void cdf(std::span<const double> in, std::span<double> out) const { each<&PreparedFDistribution::cdf>(in, out); }
   void upperTail(std::span<const double> in, std::span<double> out) const {
-    each(in, out, [this](double v) { return upperTail(v); });
+    each<&PreparedFDistribution::upperTail>(in, out);
   }
   void logCdf(std::span<const double> in, std::span<double> out) const {
-    each(in, out, [this](double v) { return logCdf(v); });
+    each<&PreparedFDistribution::logCdf>(in, out);
   }
   void logUpperTail(std::span<const double> in, std::span<double> out) const {
-    each(in, out, [this](double v) { return logUpperTail(v); });
+    each<&PreparedFDistribution::logUpperTail>(in, out);
   }
   void quantile(std::span<const double> in, std::span<double> out) const {
-    each(in, out, [this](double v) { return quantileOrInf(v); });
+    each<&PreparedFDistribution::quantileOrInf>(in, out);
   }
   void upperQuantile(std::span<const double> in, std::span<double> out) const {
-    each(in, out, [this](double v) { return upperQuantileOrInf(v); });
+    each<&PreparedFDistribution::upperQuantileOrInf>(in, out);
   }
 
   // The table's size and the work that built it: the panels of both tables,
@@ -210,10 +208,12 @@ class PreparedFDistribution {
     }
   }
 
-  template <class Fn>
-  static void each(std::span<const double> in, std::span<double> out, Fn fn) {
+  // The scalar call Scalar, element by element; the overload of a public name
+  // that Scalar's type picks is its scalar one.
+  template <double (PreparedFDistribution::*Scalar)(double) const>
+  void each(std::span<const double> in, std::span<double> out) const {
     if (in.size() != out.size()) throw Exception("The output span should have the size of the input span.");
-    for (std::size_t i = 0; i < in.size(); ++i) out[i] = fn(in[i]);
+    for (std::size_t i = 0; i < in.size(); ++i) out[i] = (this->*Scalar)(in[i]);
   }
 
   // The scalar quantiles raise where the bulk ones write +inf; +inf for a
