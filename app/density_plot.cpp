@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "app/field_text.h"
+#include "fdist/detail/limits.h"
 #include "fdist/f_distribution.h"
 
 namespace Varnholt {
@@ -19,24 +20,23 @@ constexpr double kStretch = 2.0;         // F within this many body widths of th
 constexpr double kSmallestShade = 1e-3;  // an area below this cannot be seen
 constexpr double kPeakShare = 0.05;      // the curve counts as drawn where it is above this share of its peak ...
 constexpr double kFilledShare = 0.25;    // ... and must be so over this share of the width
-constexpr double kLargestQuantile = 8.9e307;
 
 enum class Axis { LinearFromZero, LinearBody, Logarithmic };
 
 // The density of F and that of ln F, and the ends of the body.
-class Density {
+class DrawnDensity {
  public:
-  Density(double df1, double df2) : distribution(df1, df2) {}
+  DrawnDensity(double df1, double df2) : distribution(df1, df2) {}
 
   double ofLnF(double u) const { return std::exp(distribution.logPdf(std::exp(u)) + u); }
   double ofF(double x) const { return distribution.pdf(std::max(x, 0.0)); }
   // The body's ends: the quantiles that leave kBodyTail on each side, cut at
-  // the largest quantile a double holds.
+  // the library's largest quantile (where its quantiles raise QuantileOverflow).
   double bodyEnd(bool upper) const {
     try {
       return upper ? distribution.upperQuantile(kBodyTail) : distribution.quantile(kBodyTail);
     } catch (const morvith::QuantileOverflow&) {
-      return kLargestQuantile;
+      return std::exp(morvith::detail::kLogLargestQuantile);
     }
   }
 
@@ -49,7 +49,7 @@ struct Candidate {
   double filledShare = 0.0;  // the share of samples where the curve is above kPeakShare of its peak
 };
 
-Candidate draw(const Density& density, Axis axis, double lo, double hi, double F, int points) {
+Candidate draw(const DrawnDensity& density, Axis axis, double lo, double hi, double F, int points) {
   Candidate c;
   DensityPlot& plot = c.plot;
   plot.logScale = axis == Axis::Logarithmic;
@@ -163,7 +163,7 @@ QList<AxisTick> logTicks(double lnLo, double lnHi, int most) {
 }
 
 DensityPlot densityPlot(double df1, double df2, double F, double upper, int points) {
-  const Density density(df1, df2);
+  const DrawnDensity density(df1, df2);
   const double hi = density.bodyEnd(true);
   const double lo = std::min(density.bodyEnd(false), hi);
   Candidate chosen;
@@ -175,7 +175,7 @@ DensityPlot densityPlot(double df1, double df2, double F, double upper, int poin
   }
   DensityPlot plot = std::move(chosen.plot);
   const double lower = 1.0 - upper;
-  plot.areaTooSmall = upper < kSmallestShade;
+  plot.upperTooSmall = upper < kSmallestShade;
   plot.lowerTooSmall = lower < kSmallestShade;
   plot.xTicks = plot.logScale ? logTicks(plot.xMin, plot.xMax) : roundTicks(plot.xMin, plot.xMax);
   plot.yTicks = roundTicks(0.0, plot.yMax, 5);

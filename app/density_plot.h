@@ -27,7 +27,7 @@ struct DensityPlot {
   bool beyondRange = false;    // F lies outside the drawn range
   bool beyondLeft = false;     // ... on its left (a logarithmic axis only)
   bool lowerTooSmall = false;  // P(X <= F) is under 1/1000: no shade would show
-  bool areaTooSmall = false;   // P(X > F) is under 1/1000
+  bool upperTooSmall = false;  // P(X > F) is under 1/1000: no shade would show
   QList<AxisTick> xTicks, yTicks;
   QString xTitle, yTitle;
 };
@@ -41,9 +41,11 @@ struct DensityPlot {
 // tail out to 1e44). Where F lies outside the body but within twice its width
 // of the body's far end (so at most one width past it), the range is
 // stretched to show it; farther out, F is marked at the edge and
-// said to lie beyond. Each area has about `points` samples of the density
-// (at most three times 2 points + 2 density evaluations in all, and two
-// quantiles). Expects df1 >= 2, df2 > 0 and F > 0 within the library's range;
+// said to lie beyond. The drawn range has points + 1 evenly spaced samples of
+// the density, shared between the two areas at F, and each area ends at the
+// density at F itself: points + 3 points in all (points + 2 where a sample
+// falls on F). Up to three ranges are tried, each at points + 2 density
+// evaluations, after the two quantiles of the body. Expects df1 >= 2, df2 > 0 and F > 0 within the library's range;
 // a body beyond the largest double is cut at it.
 DensityPlot densityPlot(double df1, double df2, double F, double upper, int points = 160);
 

@@ -200,7 +200,6 @@ void Form1::showPanel() {
     space.controls |= control->geometry();
   space.panelBare = panel->bareSize();
   space.plotExtra = panel->plotExtra();
-  space.gap = kPanelGap;
   const WindowLayout layout = layOutWindow(space);
   if (layout.place == PanelPlace::None) {
     panel->hide();

@@ -43,7 +43,6 @@ class Form1 : public QDialog {
 
   static constexpr QSize kDesignCell{8, 15};
   static constexpr QSize kDesignClientSize{379, 329};
-  static constexpr int kPanelGap = 8;  // pixels between the controls and the panel
 
   ResultPanel* resultPanel() const { return panel; }
 

@@ -131,7 +131,7 @@ void ResultPanel::setAnswer(const PressResult& result) {
   markerName = QStringLiteral("F = %1%2").arg(plain(result.F), arrow);
   if (drawn.beyondRange) {
     plotNote = QStringLiteral("F = %1 lies beyond the drawn range.").arg(plain(result.F));
-  } else if (drawn.areaTooSmall) {
+  } else if (drawn.upperTooSmall) {
     plotNote = QStringLiteral("The area %1 is too small to see.").arg(kUpperName);
   } else if (drawn.lowerTooSmall) {
     plotNote = QStringLiteral("The area %1 is too small to see.").arg(kLowerName);

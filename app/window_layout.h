@@ -10,6 +10,8 @@
 
 namespace Varnholt {
 
+inline constexpr int kPanelGap = 8;  // pixels between the controls and the panel
+
 struct WindowSpace {
   QRect available;      // the screen's available geometry
   QMargins frame;       // the window's frame around its client area (title bar on top)
@@ -20,7 +22,7 @@ struct WindowSpace {
   QSize plotExtra;      // what the panel adds around a plot: margins across, the note and spacing down
   QSize naturalPlot{340, 230};
   QSize smallestPlot{260, 180};
-  int gap = 8;  // pixels between the controls and the panel
+  int gap = kPanelGap;
 };
 
 enum class PanelPlace { None, Beside, Below };

@@ -191,7 +191,7 @@ TEST_F(DensityPlotTest, FInsideStretchedOrBeyond) {
     EXPECT_EQ(plot.beyondLeft, c.beyondLeft);
     EXPECT_EQ(!plot.above.isEmpty(), c.upperDrawn);
     EXPECT_EQ(!plot.below.isEmpty(), c.lowerDrawn);
-    EXPECT_EQ(plot.areaTooSmall, c.upperTooSmall);
+    EXPECT_EQ(plot.upperTooSmall, c.upperTooSmall);
     EXPECT_EQ(plot.lowerTooSmall, c.lowerTooSmall);
     const double xF = plot.logScale ? std::log(c.F) : c.F;
     if (!c.beyond) {
@@ -200,6 +200,9 @@ TEST_F(DensityPlotTest, FInsideStretchedOrBeyond) {
       EXPECT_GE(plot.xMax, xF);
       EXPECT_EQ(plot.below.last().x(), xF);
       EXPECT_EQ(plot.above.first().x(), xF);
+      // The default 160 samples of the range, shared at F, and F's own point in each area.
+      const qsizetype drawnPoints = plot.below.size() + plot.above.size();
+      EXPECT_TRUE(drawnPoints == 163 || drawnPoints == 162) << drawnPoints;
     } else {
       EXPECT_EQ(plot.markerX, c.beyondLeft ? plot.xMin : plot.xMax);
     }
