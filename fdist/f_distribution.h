@@ -8,11 +8,7 @@
 // size of an F test with its confidence interval (FTestEffectSize).
 #pragma once
 
-// The library is written in C++20 (concepts and requires-clauses): stop at once,
-// with the reason, rather than at the first of them.
-#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 202002L
-#error "The F distribution library needs C++20: compile with -std=c++20 (or /std:c++20)."
-#endif
+#include "integration/detail/require_cxx20.h"  // first: the standard this library needs
 
 #include "fdist/basic_f_distribution.h"
 #include "fdist/bisection.h"

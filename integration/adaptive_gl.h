@@ -3,11 +3,7 @@
 // standard normal distribution (kernel_Normal, Cum_Normal).
 #pragma once
 
-// The library is written in C++20 (concepts and requires-clauses): stop at once,
-// with the reason, rather than at the first of them.
-#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 202002L
-#error "The F distribution library needs C++20: compile with -std=c++20 (or /std:c++20)."
-#endif
+#include "integration/detail/require_cxx20.h"  // first: the standard this library needs
 
 #include "integration/callable_gl.h"
 #include "integration/fixed_gl.h"
