@@ -88,6 +88,37 @@ TEST(EffectSize, MatchesTheReferenceTable) {
       std::size(kEffectSizeRows), worstEta, worstLimit, worstLimitRatio);
 }
 
+// The noncentrality limits against a second, independent implementation: R's
+// effectsize package (0.8.3, Debian's r-cran-effectsize), F_to_eta2(F, df1,
+// df2, ci = 0.90, alternative = "two.sided"), whose limits come from the same
+// noncentral tails by R's uniroot; it maps a limit to eta squared by
+// lambda / (lambda + df2), so lambda is recovered from its eta squared as
+// eta^2 df2 / (1 - eta^2). uniroot stops at a few parts in a million, so the
+// comparison is to 1e-5 relative: it catches a wrong target tail or level,
+// not the last digits, which the mpmath table holds.
+TEST(EffectSize, NoncentralityLimitsAgreeWithRsEffectsize) {
+  struct Case {
+    double df1, df2, F, lower, upper;
+  };
+  const Case cases[] = {
+      {5, 10, 3.5, 2.6412009714e-01, 3.5810731732e+01},  {5, 10, 12, 1.5533126436e+01, 1.1460038305e+02},
+      {12, 60, 2.5, 3.8474512300e+00, 4.0826719481e+01}, {3, 96, 4.2, 1.9220324562e+00, 2.5027317108e+01},
+      {1, 28, 6.1, 4.9541412494e-01, 1.7476274632e+01},  {4, 200, 2.1, 0.0, 1.6974515774e+01},
+      {2, 20, 8, 3.2791868624e+00, 3.3671942285e+01},    {20, 1000, 1.8, 2.8437601870e+00, 3.7049984343e+01},
+  };
+  constexpr double kTol = 1e-5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("F(" + std::to_string(c.df1) + ", " + std::to_string(c.df2) + ") = " + std::to_string(c.F));
+    const morvith::EffectSizeInterval got = FTestEffectSize(c.df1, c.df2, c.F).interval();
+    if (c.lower == 0.0) {
+      EXPECT_EQ(got.lowerNoncentrality, 0.0);
+    } else {
+      expectRelative(got.lowerNoncentrality, c.lower, kTol, "lambda_L");
+    }
+    expectRelative(got.upperNoncentrality, c.upper, kTol, "lambda_U");
+  }
+}
+
 TEST(EffectSize, EndsOfF) {
   // F = 0: no effect, both limits 0. F = +inf: eta^2 = 1, f = inf, and both
   // limits beyond the noncentral range, given as its bound.
