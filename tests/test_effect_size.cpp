@@ -95,7 +95,8 @@ TEST(EffectSize, MatchesTheReferenceTable) {
 // lambda / (lambda + df2), so lambda is recovered from its eta squared as
 // eta^2 df2 / (1 - eta^2). uniroot stops at a few parts in a million, so the
 // comparison is to 1e-5 relative: it catches a wrong target tail or level,
-// not the last digits, which the mpmath table holds.
+// not the last digits, which the mpmath table holds. The values are printed by
+// tests/reference/effectsize_limits.R.
 TEST(EffectSize, NoncentralityLimitsAgreeWithRsEffectsize) {
   struct Case {
     double df1, df2, F, lower, upper;
