@@ -23,6 +23,35 @@ using morvith::NoncentralFDistribution;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
+// The finder at the upper tail q of (df1, df2, lambda) at an F drawn a
+// factor lo to hi from the mean (at most 1e6); not run where q is below 1e-300
+// or rounds to 1.
+struct FinderRun {
+  bool ran = false;
+  double F = 0.0, q = 0.0, found = 0.0;
+  NoncentralFDistribution::NoncentralitySearch search;
+};
+FinderRun runFinder(double df1, double df2, double lambda, double lo, double hi, RandomInputs& random) {
+  const NoncentralFDistribution d(df1, df2, lambda);
+  FinderRun run;
+  run.F = std::min(d.mean(), 1e6) * random.logUniform(lo, hi);
+  run.q = d.upperTail(run.F);
+  if (run.q < 1e-300 || run.q == 1.0) return run;
+  run.ran = true;
+  run.found = NoncentralFDistribution::findNoncentrality(df1, df2, run.F, run.q, &run.search);
+  return run;
+}
+
+// The found lambda puts F back at its q: the upper tail within 1e-12 of q,
+// or the lower within 1e-12 of 1 - q (exact for q > 1/2).
+void expectTailAtTarget(double df1, double df2, const FinderRun& run) {
+  const morvith::Tails back = NoncentralFDistribution(df1, df2, run.found).both(run.F);
+  if (run.q <= 0.5)
+    EXPECT_NEAR(back.upper, run.q, 1e-12 * run.q);
+  else
+    EXPECT_NEAR(back.lower, 1.0 - run.q, 1e-12 * (1.0 - run.q));
+}
+
 TEST(NoncentralF, NoncentralityFinderMatchesTheReferenceTable) {
   // q from 1e-10 to 1 - 1e-10 (and 1e-100, 2.4e-99 and 1e-20), within 12
   // steps (the search raises after 200). The forward error in lambda is the
@@ -67,20 +96,12 @@ TEST(NoncentralF, NoncentralityFinderMatchesTheReferenceTable) {
   for (int i = 0; i < 200; ++i) {
     const double df1 = random.logUniform(0.5, 1e4), df2 = random.logUniform(0.5, 1e4),
                  lambda = random.logUniform(1e-2, 1e4);
-    const NoncentralFDistribution d(df1, df2, lambda);
-    const double F = std::min(d.mean(), 1e6) * random.logUniform(0.3, 3.0);
-    const double q = d.upperTail(F);
-    if (q < 1e-300 || q == 1.0) continue;
-    SCOPED_TRACE(name(df1, df2, lambda, F));
-    NoncentralFDistribution::NoncentralitySearch search;
-    const double found = NoncentralFDistribution::findNoncentrality(df1, df2, F, q, &search);
-    EXPECT_LE(search.steps, 30);
-    if (found == 0.0) continue;  // the central tail already reaches it (lambda tiny)
-    const morvith::Tails back = NoncentralFDistribution(df1, df2, found).both(F);
-    if (q <= 0.5)
-      EXPECT_NEAR(back.upper, q, 1e-12 * q);
-    else
-      EXPECT_NEAR(back.lower, 1.0 - q, 1e-12 * (1.0 - q));  // 1 - q is exact for q > 1/2
+    const FinderRun run = runFinder(df1, df2, lambda, 0.3, 3.0, random);
+    if (!run.ran) continue;
+    SCOPED_TRACE(name(df1, df2, lambda, run.F));
+    EXPECT_LE(run.search.steps, 30);
+    if (run.found == 0.0) continue;  // the central tail already reaches it (lambda tiny)
+    expectTailAtTarget(df1, df2, run);
   }
   // Flat in lambda and noisy: df1 from 1e3 to 1e5 against df2 from 0.5 to
   // 100 and lambda from 0.5 to 100 (c well below 1), where Newton's steps
@@ -94,22 +115,14 @@ TEST(NoncentralF, NoncentralityFinderMatchesTheReferenceTable) {
   int flatSearches = 0, flatRandomSteps = 0, flatBisections = 0;
   for (int i = 0; i < 300; ++i) {
     const double df1 = flat.logUniform(1e3, 1e5), df2 = flat.logUniform(0.5, 100), lambda = flat.logUniform(0.5, 100);
-    const NoncentralFDistribution d(df1, df2, lambda);
-    const double F = std::min(d.mean(), 1e6) * flat.logUniform(0.5, 2.0);
-    const double q = d.upperTail(F);
-    if (q < 1e-300 || q == 1.0) continue;
-    SCOPED_TRACE(name(df1, df2, lambda, F));
-    NoncentralFDistribution::NoncentralitySearch search;
-    const double found = NoncentralFDistribution::findNoncentrality(df1, df2, F, q, &search);
+    const FinderRun run = runFinder(df1, df2, lambda, 0.5, 2.0, flat);
+    if (!run.ran) continue;
+    SCOPED_TRACE(name(df1, df2, lambda, run.F));
     ++flatSearches;
-    flatRandomSteps += search.steps;
-    flatBisections += search.bisections;
-    if (found == 0.0) continue;
-    const morvith::Tails back = NoncentralFDistribution(df1, df2, found).both(F);
-    if (q <= 0.5)
-      EXPECT_NEAR(back.upper, q, 1e-12 * q);
-    else
-      EXPECT_NEAR(back.lower, 1.0 - q, 1e-12 * (1.0 - q));
+    flatRandomSteps += run.search.steps;
+    flatBisections += run.search.bisections;
+    if (run.found == 0.0) continue;
+    expectTailAtTarget(df1, df2, run);
   }
   std::printf("flat in lambda: %d searches, %d steps, %d geometric bisections\n", flatSearches, flatRandomSteps,
               flatBisections);
