@@ -1,10 +1,11 @@
-// NoncentralFDistribution: the mpmath reference table (both tails, density,
-// quantiles, powers of F tests down to alpha = 1e-20, the noncentrality
-// finder), lambda = 0 and tiny lambda against the central distribution, lower
-// tails held by their first term (z near underflow, tiny degrees of freedom)
-// against a closed form, round trips of the quantiles and the noncentrality
-// finder, the edges of the domain and the closed-form moments; and a property
-// harness over the whole accepted range with every call under the watchdog.
+// NoncentralFDistribution: powers of F tests down to alpha = 1e-20 against
+// the mpmath reference table, lambda = 0 and tiny lambda against the central
+// distribution, round trips of the quantiles and the noncentrality finder,
+// the edges of the domain and the closed-form moments; and a property harness
+// over the whole accepted range with every call under the watchdog. The sums,
+// the quantile search and the finder against the reference table are in
+// test_poisson_mixture.cpp, test_noncentral_quantile.cpp and
+// test_noncentrality_finder.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,55 +27,6 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 using morvith::NoncentralFDistribution;
-
-TEST(NoncentralF, BothTailsAndTheDensityMatchTheReferenceTable) {
-  // Tails within 3e-13 relative (3e-14 in the body, |ln F| <= 10, where
-  // neither the rounding of ln F nor the central far tails weigh, so a walk
-  // stopped early shows), or 3 eps |d ln T / d ln F| (the input's own
-  // rounding moves a tail by that much: the sensitivity f F / T from the
-  // reference values) or 5 eps |ln T| (the central tail at the anchor carries
-  // eps of its logarithm into every term) where either is larger; the density
-  // within 5e-13. The second table holds far tails summed from a second
-  // anchor below their largest term. The worst of each is printed.
-  constexpr double kEps = std::numeric_limits<double>::epsilon();
-  double worstTail = 0.0, worstTailRatio = 0.0, worstDensity = 0.0;
-  auto check = [&](const NoncentralCdfRow& r) {
-    SCOPED_TRACE(name(r.df1, r.df2, r.lambda, r.F));
-    const NoncentralFDistribution d(r.df1, r.df2, r.lambda);
-    const morvith::Tails t = d.both(r.F);
-    EXPECT_EQ(t.lower, d.cdf(r.F));
-    EXPECT_EQ(t.upper, d.upperTail(r.F));
-    EXPECT_NEAR(t.lower + t.upper, 1.0, 3e-16);
-    for (auto [got, want, what] : {std::tuple{t.lower, r.P, "lower tail"}, std::tuple{t.upper, r.Q, "upper tail"}}) {
-      if (want < 1e-305) continue;  // the rows' tails of 1e-300 lie a few ulps either side of it
-      const double sensitivity = tailSensitivity(std::log(r.density), r.F, want);
-      const double tol = std::max({std::fabs(std::log(r.F)) <= 10.0 ? 3e-14 : 3e-13, 3 * kEps * sensitivity,
-                                   5 * kEps * std::fabs(std::log(want))});
-      const double relative = std::fabs(got - want) / want;
-      worstTail = std::max(worstTail, relative);
-      worstTailRatio = std::max(worstTailRatio, relative / tol);
-      EXPECT_NEAR(got, want, tol * want) << what << ": relative " << (got - want) / want << ", tolerance " << tol
-                                         << ", sensitivity " << sensitivity;
-    }
-    if (r.density < std::numeric_limits<double>::min()) return;
-    const double pdf = d.pdf(r.F);
-    worstDensity = std::max(worstDensity, std::fabs(pdf - r.density) / r.density);
-    EXPECT_NEAR(pdf, r.density, 5e-13 * r.density) << "density: relative " << (pdf - r.density) / r.density;
-  };
-  for (const NoncentralCdfRow& r : kNoncentralCdfRows) check(r);
-  for (const NoncentralCdfRow& r : kNoncentralAnchorRows) check(r);
-  std::printf("reference table: tails within %.3g relative (%.2f of the tolerance), density within %.3g\n", worstTail,
-              worstTailRatio, worstDensity);
-}
-
-TEST(NoncentralF, QuantilesMatchTheReferenceTable) {
-  for (const NoncentralQuantileRow& r : kNoncentralQuantileRows) {
-    SCOPED_TRACE(name(r.df1, r.df2, r.lambda, r.target));
-    const NoncentralFDistribution d(r.df1, r.df2, r.lambda);
-    const double got = r.upper ? d.upperQuantile(r.target) : d.quantile(r.target);
-    EXPECT_NEAR(got, r.F, 2e-13 * r.F) << "relative " << (got - r.F) / r.F;
-  }
-}
 
 TEST(NoncentralF, PowerOfFTestsMatchesTheReferenceTable) {
   // Down to alpha = 1e-20, where the power (3.2e-18 at (3, 36, 2.5)) is far
@@ -98,113 +50,6 @@ TEST(NoncentralF, PowerOfFTestsMatchesTheReferenceTable) {
         << "relative " << (got - r.power) / r.power << ", tolerance " << tol << ", sensitivity " << s;
   }
   std::printf("power: within %.3g relative (%.2f of the tolerance)\n", worst, worstRatio);
-}
-
-TEST(NoncentralF, NoncentralityFinderMatchesTheReferenceTable) {
-  // q from 1e-10 to 1 - 1e-10 (and 1e-100, 2.4e-99 and 1e-20), within 12
-  // steps (the search raises after 200). The forward error in lambda is the
-  // search's stop, 2e-15, plus what the tail's rounding, about
-  // eps max(1, |ln T|) in ln T, moves the root by: that over
-  // c = lambda |d ln T / d lambda| (from the reference), which is 0.02 to 0.3
-  // on the last rows, where T is flat in lambda; held to 2e-15 +
-  // kRounding eps max(1, |ln T|) / c. The flat rows' Newton steps leave the
-  // bracket, so they take geometric bisections.
-  constexpr double kEps = std::numeric_limits<double>::epsilon();
-  constexpr double kRounding = 8.0;
-  int bisections = 0, flatSteps = 0;
-  double worstWellConditioned = 0.0, worstRatio = 0.0;
-  for (const NoncentralityRow& r : kNoncentralityRows) {
-    SCOPED_TRACE(name(r.df1, r.df2, r.q, r.F));
-    NoncentralFDistribution::NoncentralitySearch search;
-    const double got = NoncentralFDistribution::findNoncentrality(r.df1, r.df2, r.F, r.q, &search);
-    const double lnT = r.q <= 0.5 ? std::log(r.q) : std::log1p(-r.q);
-    const double tol = 2e-15 + kRounding * kEps * std::fmax(1.0, std::fabs(lnT)) / r.sensitivity;
-    const double relative = std::fabs(got - r.lambda) / r.lambda;
-    if (r.sensitivity >= 1.0) worstWellConditioned = std::max(worstWellConditioned, relative);
-    worstRatio = std::max(worstRatio, relative / tol);
-    EXPECT_NEAR(got, r.lambda, tol * r.lambda)
-        << "relative " << (got - r.lambda) / r.lambda << ", tolerance " << tol << ", c " << r.sensitivity;
-    EXPECT_LE(search.steps, 12);
-    bisections += search.bisections;
-    if (r.sensitivity < 1.0) flatSteps += search.steps;
-  }
-  EXPECT_GE(bisections, 1);
-  // Where T is flat in lambda (c < 1) its rounding keeps Newton's steps from
-  // settling: the search ends once a step falls below 1e-13 lambda or its
-  // bracket has closed to 1e-15 of it: 30 steps over those rows, held within
-  // 10 % both ways (a stop left looser ends them sooner).
-  EXPECT_NEAR(flatSteps, 30, 3.0) << "steps over the rows flat in lambda";
-  std::printf("noncentrality: within %.3g relative where c >= 1 (%.2f of the tolerance at worst)\n",
-              worstWellConditioned, worstRatio);
-  // Random inputs: the lambda found puts F at the tail it was asked for (the
-  // smaller of the two, to 1e-12 relative) within 30 steps: far from the
-  // 200 after which the search raises "did not converge", which no input is
-  // known to reach.
-  RandomInputs random(20261221);
-  for (int i = 0; i < 200; ++i) {
-    const double df1 = random.logUniform(0.5, 1e4), df2 = random.logUniform(0.5, 1e4),
-                 lambda = random.logUniform(1e-2, 1e4);
-    const NoncentralFDistribution d(df1, df2, lambda);
-    const double F = std::min(d.mean(), 1e6) * random.logUniform(0.3, 3.0);
-    const double q = d.upperTail(F);
-    if (q < 1e-300 || q == 1.0) continue;
-    SCOPED_TRACE(name(df1, df2, lambda, F));
-    NoncentralFDistribution::NoncentralitySearch search;
-    const double found = NoncentralFDistribution::findNoncentrality(df1, df2, F, q, &search);
-    EXPECT_LE(search.steps, 30);
-    if (found == 0.0) continue;  // the central tail already reaches it (lambda tiny)
-    const morvith::Tails back = NoncentralFDistribution(df1, df2, found).both(F);
-    if (q <= 0.5)
-      EXPECT_NEAR(back.upper, q, 1e-12 * q);
-    else
-      EXPECT_NEAR(back.lower, 1.0 - q, 1e-12 * (1.0 - q));  // 1 - q is exact for q > 1/2
-  }
-  // Flat in lambda and noisy: df1 from 1e3 to 1e5 against df2 from 0.5 to
-  // 100 and lambda from 0.5 to 100 (c well below 1), where Newton's steps
-  // bounce on the tail's rounding above 1e-13 lambda, leave the bracket and
-  // are replaced by geometric bisections until the bracket has closed to
-  // 1e-15: those bisections are held within 5 % of this build's count both
-  // ways (a bracket stop of 1e-13 takes 15 % of them away, and returns a
-  // lambda anywhere in a bracket 100 times wider), the steps within 3 %, and
-  // every answer puts F back at its q.
-  RandomInputs flat(20270104);
-  int flatSearches = 0, flatRandomSteps = 0, flatBisections = 0;
-  for (int i = 0; i < 300; ++i) {
-    const double df1 = flat.logUniform(1e3, 1e5), df2 = flat.logUniform(0.5, 100), lambda = flat.logUniform(0.5, 100);
-    const NoncentralFDistribution d(df1, df2, lambda);
-    const double F = std::min(d.mean(), 1e6) * flat.logUniform(0.5, 2.0);
-    const double q = d.upperTail(F);
-    if (q < 1e-300 || q == 1.0) continue;
-    SCOPED_TRACE(name(df1, df2, lambda, F));
-    NoncentralFDistribution::NoncentralitySearch search;
-    const double found = NoncentralFDistribution::findNoncentrality(df1, df2, F, q, &search);
-    ++flatSearches;
-    flatRandomSteps += search.steps;
-    flatBisections += search.bisections;
-    if (found == 0.0) continue;
-    const morvith::Tails back = NoncentralFDistribution(df1, df2, found).both(F);
-    if (q <= 0.5)
-      EXPECT_NEAR(back.upper, q, 1e-12 * q);
-    else
-      EXPECT_NEAR(back.lower, 1.0 - q, 1e-12 * (1.0 - q));
-  }
-  std::printf("flat in lambda: %d searches, %d steps, %d geometric bisections\n", flatSearches, flatRandomSteps,
-              flatBisections);
-  EXPECT_NEAR(flatBisections, 388, 0.05 * 388) << "geometric bisections over the flat searches";
-  EXPECT_NEAR(flatRandomSteps, 1666, 0.03 * 1666) << "steps over the flat searches";
-  // Domain errors: F at +inf, 0 or NaN, q at 0, 1 or NaN.
-  for (auto [F, q] : {std::pair{kInf, 0.5}, std::pair{0.0, 0.5}, std::pair{kNaN, 0.5}, std::pair{3.0, 0.0},
-                      std::pair{3.0, 1.0}, std::pair{3.0, kNaN}}) {
-    SCOPED_TRACE(name(5, 10, F, q));
-    EXPECT_THROW(NoncentralFDistribution::findNoncentrality(5, 10, F, q), morvith::Exception);
-  }
-  // A noncentrality beyond 1e8 is refused by name.
-  try {
-    NoncentralFDistribution::findNoncentrality(1, 1e4, 1e9, 0.5);
-    ADD_FAILURE() << "no error";
-  } catch (const morvith::Exception& e) {
-    EXPECT_STREQ(e.what(), "The noncentrality for this F and q is larger than 1e8.");
-  }
 }
 
 TEST(NoncentralF, NoncentralityZeroIsTheCentralDistribution) {
@@ -322,114 +167,6 @@ TEST(NoncentralF, MeanAndVariance) {
   EXPECT_EQ(NoncentralFDistribution(4, 2, 6).mean(), kInf);
   EXPECT_EQ(NoncentralFDistribution(4, 3, 6).variance(), kInf);
   EXPECT_TRUE(std::isnan(NoncentralFDistribution(4, 2, 6).variance()));
-}
-
-TEST(NoncentralF, LowerTailsHeldByTheFirstTerm) {
-  // Where z = df1 F / (df1 F + df2) is at or below about 1e-250, the terms
-  // w_j P_j fall by mu z (a+b+j)/((j+1)(a+j+1)) < 1e-200 a step, and where
-  // df1 is tiny beside df2 (both tiny) P_0 is near 1 while every P_j, j >= 1,
-  // is below e^-500: either way the lower tail is e^-mu times the central
-  // one to rounding, a closed form beside the central distribution, and so is
-  // the density where z underflows (not where df1 is tiny: the density's
-  // term at j = 0 carries the factor a). The first row is the quantile's runaway input (its search
-  // passes x = ln F = -1994.5); the others are its neighbours, inputs whose
-  // tails were NaN, and inputs whose largest term at j = 0 the peak's search
-  // missed.
-  struct Case {
-    double df1, df2, lambda, F;
-    bool density;  // z underflows, so the density too is held by j = 0
-  };
-  const Case cases[] = {
-      {0.050192382303481775, 67.742705222081341, 2.8520614815371617, 1e-300, true},
-      {0.050192382303481775, 67.742705222081341, 2.8520614815371617, 1e-200, true},
-      {3.412304126107355e-224, 7.971969465691572e-130, 7402.7536715024171, 5.4130464122515047e-202, true},
-      {1.4978899269842436e-67, 3.0048810438992905e-56, 7.9228021628307559, 7.7150299591249671e-261, true},
-      {5, 10, 1e4, 1e-280, true},
-      {1e-300, 1e10, 1e8, 1e-300, true},
-      {2.6008325041936741e-275, 1.0892651254528796e-242, 41.873774510994188, 2.6014619196412096e+32, false},
-      {3.9387934909416369e-79, 1.3616573938155165e-133, 306.58365241817887, 1.730217625721695e-56, false},
-      {6.8386964426069348e-240, 9.6430471608445251e-122, 167.62922268871893, 1.9454554552770646e+118, false},
-      {1.4937472928850433e-291, 2.1328591401134144e-122, 0.016501867578561896, 3.7326841955017311e+291, false},
-  };
-  CallWatchdog watchdog("lower tails held by the first term");
-  for (const Case& c : cases) {
-    const std::string where = name(c.df1, c.df2, c.lambda, c.F);
-    SCOPED_TRACE(where);
-    const NoncentralFDistribution d(c.df1, c.df2, c.lambda);
-    const morvith::FDistribution central(c.df1, c.df2);
-    const double mu = 0.5 * c.lambda;
-    const morvith::LogTails got = watchdog.call(where, [&] { return d.logBoth(c.F); });
-    const double want = central.logCdf(c.F) - mu;
-    EXPECT_NEAR(got.lower, want, 1e-14 * std::fabs(want)) << "ln P";
-    const morvith::Tails t = watchdog.call(where, [&] { return d.both(c.F); });
-    EXPECT_NEAR(t.lower, std::exp(want), 1e-13 * std::exp(want));
-    EXPECT_EQ(t.lower + t.upper, 1.0);
-    const double f = watchdog.call(where, [&] { return d.pdf(c.F); });
-    if (!c.density) continue;
-    const double fWant = central.pdf(c.F) * std::exp(-mu);
-    EXPECT_NEAR(f, fWant, 1e-13 * fWant) << "density";
-  }
-  // The quantile at a target whose F lies below the smallest double (ln F
-  // near -17400 for the first) is 0, as the central distribution's is.
-  const NoncentralFDistribution d(0.050192382303481775, 67.742705222081341, 2.8520614815371617);
-  for (double p : {4.6739747742216111e-190, 1e-300, 1e-60, 1e-20}) {
-    SCOPED_TRACE(p);
-    const double F = watchdog.call("quantile", [&] { return d.quantile(p); });
-    EXPECT_EQ(F, 0.0);
-    EXPECT_GT(d.logCdf(std::numeric_limits<double>::denorm_min()), std::log(p));
-  }
-}
-
-TEST(NoncentralF, QuantilesWithSubnormalRoots) {
-  // Targets whose roots are subnormal F, log-spaced down to below the tail at
-  // the smallest subnormal. There e^x keeps only the bits above 2^-1074, so a
-  // search in x that evaluated its tail at e^x saw a tail that did not move
-  // with x and stepped below the spacing of F until it gave up (the first
-  // row's range held 6 such targets, 3.1637597164430728e-217 among them,
-  // whose root is 3.3373887343753283e-318). Each target comes back within
-  // the round trip's tolerance plus what a whole spacing of the subnormals
-  // moves the tail by, s 2^-1074 / F with s = |d ln P / d ln F|; an answer of
-  // 0 only where the tail at the smallest subnormal already exceeds the target.
-  struct Case {
-    double df1, df2, lambda, largestTarget, smallestTarget;
-    int targets;
-  };
-  const Case cases[] = {
-      {1.361131399539848, 585409.56195257255, 1.6840056876579252, 1e-214, 1e-221, 1612},
-      {0.1, 3, 2, std::exp(-36.0), std::exp(-38.5), 400},
-      {1, 1, 1, std::exp(-355.0), std::exp(-373.5), 400},
-  };
-  constexpr double kSpacing = std::numeric_limits<double>::denorm_min();
-  for (const Case& c : cases) {
-    const NoncentralFDistribution d(c.df1, c.df2, c.lambda);
-    int subnormal = 0, zero = 0;
-    for (int i = 0; i < c.targets; ++i) {
-      const double lnTarget =
-          std::log(c.largestTarget) + (std::log(c.smallestTarget) - std::log(c.largestTarget)) * i / (c.targets - 1);
-      const double p = std::exp(lnTarget);
-      SCOPED_TRACE(name(c.df1, c.df2, c.lambda, p));
-      double F;
-      try {
-        F = d.quantile(p);
-      } catch (const std::exception& e) {
-        ADD_FAILURE() << "exception: " << e.what();
-        continue;
-      }
-      if (F == 0.0) {
-        ++zero;
-        EXPECT_GE(d.logCdf(kSpacing), lnTarget) << "an answer of 0";
-        continue;
-      }
-      subnormal += F < std::numeric_limits<double>::min();
-      const double back = d.cdf(F);
-      const double s = tailSensitivity(std::log(d.pdf(F)), F, back);
-      const double tol = tailTolerance(1e-12, s, F, 2) + s * (kSpacing / F);
-      EXPECT_NEAR(back, p, tol * p) << "F " << F << ", relative " << (back - p) / p << ", tolerance " << tol;
-    }
-    EXPECT_GT(subnormal, c.targets / 2) << "subnormal answers";
-    std::printf("df1 %.17g df2 %.17g lambda %.17g: %d targets, %d subnormal answers, %d of 0\n", c.df1, c.df2,
-                c.lambda, c.targets, subnormal, zero);
-  }
 }
 
 // The degrees of freedom people type: whole 1 to 60, the halves below 10,

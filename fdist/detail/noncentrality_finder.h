@@ -1,0 +1,102 @@
+// The noncentrality finder: the lambda at which the noncentral F's upper tail
+// at an observed F reaches a given q, for NoncentralFDistribution's
+// findNoncentrality (and so the effect sizes' confidence limits).
+#pragma once
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "fdist/basic_f_distribution.h"
+#include "fdist/detail/loop_bound.h"
+#include "fdist/detail/noncentral_work.h"
+#include "fdist/detail/poisson_mixture.h"
+#include "fdist/detail/root_bracket.h"
+#include "fdist/exception.h"
+#include "fdist/tails.h"
+
+namespace morvith::detail {
+
+// The largest noncentrality the mixture is summed for.
+inline constexpr double kMaxNoncentrality = 1e8;
+
+// The finder's bracket on lambda (g(lo) < 0 <= g(hi)), g at lambda = 0, and
+// whether its one step in ln lambda was taken.
+struct NoncentralityBracket {
+  RootBracket bracket{0.0, std::numeric_limits<double>::infinity()};
+  double gAtZero = 0.0;
+  bool steppedInLog = false;
+};
+
+// The next lambda where Newton's step next from l leaves the bracket. From
+// above, where the central tail lies more than a factor e below the target,
+// T grows about as lambda does over decades and ln T bends like ln lambda:
+// Newton's tangent in lambda crosses 0, and the geometric midpoint from 0
+// lies 150 decades down, from where Newton climbs a decade or two a step (80
+// steps at df1 = 1e-300). The first such step is taken in ln lambda instead,
+// which that bend leaves nearly exact. Nearer the target T is close to
+// linear in lambda up to the root, where the midpoint's tiny lambda puts
+// Newton's next step on the root. With no upper end yet, lambda is
+// quadrupled.
+inline double noncentralityOutsideStep(NoncentralityBracket& b, double l, double next, double g, double slope,
+                                       NoncentralitySearch& count) {
+  const double inLog = l * std::exp(-g / (l * slope));
+  if (next <= b.bracket.lo && b.gAtZero < -1.0 && !b.steppedInLog && b.bracket.holdsStrictly(inLog)) {
+    b.steppedInLog = true;
+    return inLog;
+  }
+  count.bisections += b.bracket.hi < std::numeric_limits<double>::infinity();
+  return b.bracket.hi == std::numeric_limits<double>::infinity() ? 4.0 * l : b.bracket.geometricMidpoint();
+}
+
+// The noncentrality lambda >= 0 with P(X > F; lambda) = q; see
+// NoncentralFDistribution::findNoncentrality for the method, its accuracy
+// and its failures. count gets the steps and the geometric bisections.
+inline double findNoncentrality(double df1, double df2, double F, double q, NoncentralitySearch& count) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  if (!(F > 0.0) || F == kInf) throw Exception("F should be positive and finite.");
+  if (!(q > 0.0 && q < 1.0)) throw Exception("q should lie between 0 and 1.");
+  const bool upper = q <= 0.5;  // the tail solved on: the smaller at the root
+  const double lnTarget = upper ? std::log(q) : std::log1p(-q);
+  const PoissonMixture::At x = PoissonMixture::at(F);
+  const FDistribution central(df1, df2);
+  const LogTails atZero = central.logBoth(F);
+  // Q rises with lambda and P falls: g = +-(ln T - ln target) rises either way.
+  const double sign = upper ? 1.0 : -1.0;
+  NoncentralityBracket b;
+  b.gAtZero = sign * ((upper ? atZero.upper : atZero.lower) - lnTarget);
+  if (b.gAtZero >= 0.0) return 0.0;
+  double l = std::max(1.0, df1 * F - df1);  // the lambda whose mean is F, a rough start
+  try {
+    for (int i = 0; i < 200; ++i) {
+      if (l > kMaxNoncentrality) l = b.bracket.hi == kInf ? kMaxNoncentrality : b.bracket.midpoint();
+      ++count.steps;
+      const PoissonMixture d(df1, df2, l);
+      const PoissonMixture::Anchor mode = d.anchorAt(std::floor(d.mu()), x);
+      const double lnT = d.tailWalk(x, upper, mode, nullptr).logSum;
+      const double g = sign * (lnT - lnTarget);
+      b.bracket.narrow(l, g < 0.0);
+      if (g == 0.0 || (b.bracket.hi < kInf && b.bracket.hi - b.bracket.lo <= 1e-15 * b.bracket.hi)) return l;
+      if (l == kMaxNoncentrality && g < 0.0) throw Exception("The noncentrality for this F and q is larger than 1e8.");
+      const double slope = 0.5 * std::exp(d.densityWalk(x, mode).logDQdMu - lnT);  // |d ln T / d lambda|
+      double next = l - g / slope;
+      // A step below 1e-13 l ends the search before the bracket is
+      // consulted (its new end may be l itself). g carries the tail's
+      // rounding, up to about 1e-14 where lambda is large and the walk
+      // long, so steps below that only wander within it; and a Newton
+      // step of 1e-13 l leaves an error of the order of its square, far
+      // below the rounding.
+      if (std::fabs(next - l) <= 1e-13 * l) return next;
+      if (!b.bracket.holdsStrictly(next)) next = noncentralityOutsideStep(b, l, next, g, slope, count);
+      l = next;
+    }
+  } catch (const LoopBound& e) {
+    char where[200];
+    std::snprintf(where, sizeof where, "findNoncentrality(%.17g, %.17g, %.17g, %.17g): ", df1, df2, F, q);
+    throw Exception(where + std::string(e.what));
+  }
+  throw Exception("The noncentrality search did not converge.");
+}
+
+}  // namespace morvith::detail
