@@ -45,17 +45,15 @@ namespace morvith {
 // complement would be taken of a tail above 0.98, and where a quantile's
 // answer is not vouched for by the last tail its search evaluated (a search
 // that passes 100 tail evaluations among them): no input is known to reach
-// it (none of the reference rows; none of 220,384,800 quantiles over every
-// pair of the degrees of freedom people type and a dense grid of p, nor of
-// 8,000,000 with df near 2 or 8,000,000 over the whole range, measured).
+// it (the README gives the runs that never reached it).
 //
-// Accuracy, measured against mpmath at 50 digits and more: cdf and upperTail
+// Accuracy, which the reference tests against mpmath at 50 digits and more
+// hold (the README gives the measured figures): cdf and upperTail
 // to 2.5e-13 relative wherever the tail is a normal double, or 3.5 eps
 // |d ln T / d ln F| where that is larger (|d ln T / d ln F| is what the
 // input's last ulp moves the tail by, in the hundreds and thousands in the
 // deep tails of large degrees of freedom; the rounding of the prefactor's
-// factors leaves up to 3.4 eps of it, detail/incomplete_beta.h), with a
-// median error near 1e-16; a tail below the smallest normal double to
+// factors leaves a few eps of it, detail/incomplete_beta.h); a tail below the smallest normal double to
 // 2 units of the subnormals' last place beyond that; cdf(F) + upperTail(F) =
 // 1 to 2.3e-16, both always in [0, 1]; the log tails to 1e-14 max(1, |ln T|);
 // pdf to max(2e-13, 3 eps |d ln f / d ln F|) relative where it is a normal
@@ -71,9 +69,11 @@ namespace morvith {
 // rounding, the tail can still move by an ulp against F.
 // Cost: pdf the tails' prefactor alone (a few logarithms, no continued
 // fraction); a tail a few pairs of the continued
-// fraction (3 at the median, at most about 80), or a fixed handful of Temme's
-// terms, or up to about 80 series terms; a quantile 2 tails at the median and
-// at most about 20. Nothing is allocated, nothing is kept between calls. The
+// fraction (3 at the median and at most 75 over the reference rows, which
+// the tests hold; capped at 400), or a fixed handful of Temme's terms, or up
+// to about 80 series terms; a quantile 2 tails at the median and at most 6
+// over the reference rows (held; capped at 100). The README gives the counts
+// measured over random inputs. Nothing is allocated, nothing is kept between calls. The
 // README gives the measured times. Counter reports the work where it counts
 // it: EvaluationCount the density evaluations (the guard),
 // ClosedFormWork also the path and counts of the last closed-form call;
@@ -107,11 +107,11 @@ class BasicFDistribution {
   // rounding would be multiplied by the slope: finite for every finite F > 0,
   // where the density itself underflows too; -inf for F < 0 or F = +inf, NaN
   // for NaN, and at F = 0 the logarithm of pdf(0). Within 1e-14
-  // max(1, |ln f|) absolute (1.4e-15 at most over the reference rows of
-  // tests/reference/make_density_reference.py, df from 1e-300 to 1e10, F from
+  // max(1, |ln f|) absolute over the reference rows of
+  // tests/reference/make_density_reference.py (df from 1e-300 to 1e10, F from
   // the smallest subnormal to the largest double), which puts pdf within
   // max(2e-13, 3 eps |d ln f / d ln F|) relative wherever it is a normal
-  // double (0.57 of that at most over the rows).
+  // double; the README gives the measured figures.
   double logPdf(double F) const {
     if (std::isnan(F)) return F;
     if (F < 0.0 || F == kInf) return -kInf;

@@ -291,16 +291,15 @@ inline double answerOf(const RootOutcome& outcome, const TailSearch& search, Qua
 // work.confirmed): a root only where that tail met the target, 0 or +inf only
 // where the tail at the end of the range lay beyond it. An iterate that
 // repeats far from the target is no root: the search goes on.
-// Accuracy, against exact quantiles from mpmath over 819 reference rows with a
-// root in the doubles: at most 1.1e-15 relative where r >= 1, 2.9e-15 where
-// r >= 0.5, and 8.7 eps / min(1, r) everywhere (median 1.4e-16); where r is
-// small (tiny df, r down to 5.6e-4) the tails' own rounding of an ulp or two
-// moves F by that over r, up to 1.5e-13 on the rows.
+// Accuracy, against exact quantiles from mpmath over the reference rows with a
+// root in the doubles: as FDistribution states it, 2e-14 relative where the
+// tail changes by at least about 2 % per 1 % of F, and 4 eps / r where r is
+// small (tiny df), since the tails' own rounding of an ulp or two moves F by
+// that over r; the tests hold it (the README gives the measured figures).
 // Cost: tail evaluations (each as betaTails, with the logarithms); 2 at the
-// median and 6 at most over 1,211 reference rows; 2 at the median and 15 at
-// most over 3,000,000 random quantiles across the whole range (three seeds of
-// the property run); the model's steps cost a few logarithms each. The
-// README gives the measured times (bench_single_call).
+// median and 6 at most over the reference rows, which the tests hold, capped
+// at 100; the model's steps cost a few logarithms each. The README gives the
+// counts measured over random quantiles and the times (bench_single_call).
 // Returns NaN for a NaN target; for the lower tail 0 at target <= 0 and +inf at
 // >= 1, for the upper the reverse (quantileAtEdge). Iterates stay in
 // [4.9e-324, DBL_MAX/2]: a second step below returns 0, a second step above

@@ -256,23 +256,21 @@ inline double logDensity(double df1, double df2, double F) {
 // prefactor is formed from logarithms (the extreme setup).
 // Where a + b < 1e-10 both tails are q/w and p/w plus a correction (see
 // flatTails), monotone in F through every change of side or method.
-// Accuracy, measured against mpmath over 2,183 rows of every regime
-// (make_beta_reference.py: the seams between the methods, unequal pairs,
+// Accuracy, held against mpmath over the rows of every regime of
+// make_beta_reference.py (the seams between the methods, unequal pairs,
 // tails down to the smallest subnormal and tiny degrees of freedom among
-// them): on the fraction's path at most 9.3e-13 relative, in the deep tails
-// of large df where |d ln T/d ln F| is in the thousands (median 3.2e-16); on
-// the series' and Temme's paths at most 2.7e-15 and 5.2e-15; everywhere at
-// most 11.2 eps max(1, |d ln T/d ln F|), and at most 3.4 eps |d ln T/d ln F|
-// where that exceeds 100 (the rounding of t = aF/b, y and the factors of
-// 1 + y1, each an ulp or so of the slope D: at (4252.05, 1281256.89) and
-// F = 0.407); a tail below the smallest normal double within 2 units of its
-// last place beyond that.
+// them) as FDistribution states it: 2.5e-13 relative, or 3.5 eps
+// |d ln T/d ln F| where that is larger, since the rounding of t = aF/b, y and
+// the factors of 1 + y1 is each an ulp or so of the slope D, which reaches
+// the thousands in the deep tails of large df; a tail below the smallest
+// normal double within 2 units of its last place beyond that. The README
+// gives the measured figures, path by path.
 // P + Q = 1 to rounding (2.3e-16).
 // Cost: pairs of the fraction (each a few multiplications and two divisions):
-// median 3, at most 71 over the rows (where the fraction changes sides at
-// (1e6, 0.5)), 78 over 100,000 random inputs, capped at 400; the series adds
-// at most 52 terms there, Temme's expansion a fixed handful (the README gives
-// the measured times, from bench_single_call).
+// median 3 and at most 75 over the rows, which the tests hold, capped at 400;
+// the series up to about 80 terms, Temme's expansion a fixed handful (the
+// README gives
+// the measured counts and times, the latter from bench_single_call).
 // Returns (0, 1) for F <= 0, (1, 0) for F = +inf, NaN for NaN inputs; df1 and
 // df2 are taken as given (in [1e-300, 1e10], unchecked). work receives the
 // path taken and the counts; work.converged is false if the fraction reached
@@ -289,7 +287,8 @@ inline Tails betaTails(double df1, double df2, double F) {
 // small the tails: on the fraction's side ln T = ln(q/w) + E - ln K and the
 // other log1p(-T); on the series path ln I and ln(-expm1(ln I)); on Temme's
 // the logarithms of its tails, which are above 1e-5 there. Accuracy over the
-// rows: at most 1.9e-15 max(1, |ln T|). Returns (-inf, 0) for F <= 0, (0, -inf) for
+// rows: 1e-14 max(1, |ln T|), held (the README gives the measured figure).
+// Returns (-inf, 0) for F <= 0, (0, -inf) for
 // F = +inf, NaN for NaN inputs.
 inline LogTails betaLogTails(double df1, double df2, double F, BetaWork& work) {
   return beta::evaluate({df1, df2, F}, work).logs;
@@ -302,9 +301,10 @@ inline LogTails betaLogTails(double df1, double df2, double F) {
 // The natural logarithm of the F density, ln f(F) = ln(x^a y^b / (B(a, b) F))
 // with x and y as for betaTails, for a finite F > 0 (the caller settles the
 // rest): from the tails' prefactor, formed from F directly. Accuracy against
-// mpmath over 6,055 rows of degrees of freedom from 1e-300 to 1e10 and F from
-// the smallest subnormal to the largest double: at most 1.4e-15 max(1, |ln f|)
-// (FDistribution::logPdf states 1e-14 max(1, |ln f|)).
+// mpmath over the rows of make_density_reference.py (degrees of freedom from
+// 1e-300 to 1e10, F from the smallest subnormal to the largest double): the
+// 1e-14 max(1, |ln f|) that FDistribution::logPdf states and the tests hold
+// (the README gives the measured figure).
 // Cost: as the prefactor of one tail (one or two logarithms, log1p, three
 // scaled log-gammas), no continued fraction.
 inline double betaLogDensity(double df1, double df2, double F) { return beta::logDensity(df1, df2, F); }
