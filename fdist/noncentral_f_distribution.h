@@ -60,33 +60,28 @@ namespace morvith {
 // below the doubles; the weights' logarithms come from detail/poisson_weight.h
 // and the largest term's index from detail/unimodal_peak.h.
 //
-// Accuracy, measured against mpmath at 80 digits (tests/reference: df1 1 to
-// 1000, df2 1 to 1e4, lambda 0 to 2e4, with far lower tails to 1e-300 at
-// lambda 1e3 to 1e4 and df2 = 1e4, and far tails summed from a second
-// anchor): both tails within 5.8e-13 relative wherever they are at least
-// 1e-300 (that at a lower tail of 1e-288, 3.9 eps |ln T|; 2.1e-13 elsewhere),
-// and the tests hold them to 3e-13 (3e-14 for |ln F| <= 10),
+// Accuracy, which the tests hold against mpmath at 80 digits (tests/reference:
+// df1 1 to 1000, df2 1 to 1e4, lambda 0 to 2e4, with far lower tails to
+// 1e-300 at lambda 1e3 to 1e4 and df2 = 1e4, and far tails summed from a
+// second anchor; the README gives the measured figures): both tails, wherever
+// they are at least 1e-300, to 3e-13 relative (3e-14 for |ln F| <= 10),
 // 3 eps |d ln T / d ln F| (what the input's last ulps move a tail by) or
 // 5 eps |ln T| (what the central tail at an anchor carries into every term),
-// whichever is largest; the density within 3.2e-13 (held to 5e-13);
-// quantiles within 6.8e-14 relative in F (held to 2e-13); power(alpha)
-// within 1.4e-14 down to alpha = 1e-20, held as the upper tail at the
-// critical value F is (3e-14, or 3 eps |d ln Q / d ln F| there where larger:
-// an ulp of F moves the power by eps times that); findNoncentrality within
-// 3.6e-16 of mpmath's lambda where c = lambda |d ln T / d lambda| >= 1, T the
-// smaller tail at the root, for q from 1e-10 to 1 - 1e-10 (3.6e-15 at
-// q = 1e-100, where the tail's rounding alone, eps |ln T| / c, is 5.9e-15),
-// and within 2e-15 + 8 eps max(1, |ln T|) / c in general (a tail's rounding
-// moves the root by about eps |ln T| / c: 1.7e-13 at c = 0.01), for q from
-// 1e-100 to 1 - 1e-10.
+// whichever is largest; the density to 5e-13; quantiles to 2e-13 relative in
+// F; power(alpha) down to alpha = 1e-20 as the upper tail at the critical
+// value F is (3e-14, or 3 eps |d ln Q / d ln F| there where larger: an ulp of
+// F moves the power by eps times that); findNoncentrality to 2e-15 +
+// 8 eps max(1, |ln T|) / c of mpmath's lambda, c = lambda |d ln T / d lambda|
+// and T the smaller tail at the root (a tail's rounding moves the root by
+// about eps |ln T| / c), for q from 1e-100 to 1 - 1e-10.
 // Where df1 is tiny the central tails are taken at ln F_j = ln F - ln(1 +
 // j/a), whose rounding (eps ln(1 + j/a), up to 690 eps at df1 = 1e-300)
 // widens the doubt of a tail as ln F's own does. Far outside the table, at
 // df2 below 1e-170 and tails below 1e-200, the logarithm of a tail wanders
-// by up to 2e-11 (1.6e-11 measured) as F moves by ulps, where the index of
-// its second anchor steps with F: quantiles there come back to their
-// targets within 4e-11 (3 of 1,000,000 random cases needed more than 1e-12,
-// the largest 3.9e-11).
+// by up to 2e-11 as F moves by ulps, where the index of its second anchor
+// steps with F: quantiles there come back to their targets within 4e-11,
+// which the random harness allows there (the README gives the measured
+// figures).
 //
 // Cost: every loop has a bound from its mathematics (written where it stands)
 // past which it raises Exception naming the call and its input, which no input
@@ -102,9 +97,8 @@ namespace morvith {
 // ln w_j by 1/j (below 60 + 12 sqrt(mu) by subtractions); the density the
 // same walk and no integral; a quantile at most 100 tails and densities (a
 // few as a rule, and one at an edge of the doubles decides an answer of 0 or
-// QuantileOverflow); the noncentrality finder at most 200 steps (2 to 9
-// measured over the reference tables and both limits of a grid of typical
-// F tests). TailWork and QuantileWork (the overloads of both, logBoth,
+// QuantileOverflow); the noncentrality finder at most 200 steps (the README
+// gives the counts measured). TailWork and QuantileWork (the overloads of both, logBoth,
 // quantile and upperQuantile that take one) report a call's anchors,
 // re-anchorings, Poisson terms and search steps, so that tests hold these
 // costs by counts. Every call answers within 100 ms in an optimised build: the
