@@ -159,7 +159,8 @@ class BasicFDistribution {
   // calls: both tails and their logarithms to about 1e-13 relative (a few
   // times that in the deep tails of large degrees of freedom), at most about
   // 250 density evaluations a tail; both quantiles by Newton-Halley on it,
-  // about 300 evaluations at the median and 1,600 at most. Same domain, edge
+  // at most 1,600 evaluations (counts the tests hold; the README gives the
+  // medians). Same domain, edge
   // values and exceptions as the closed forms. An independent method, for
   // checking the closed forms against, and what the guard answers with.
   Tails quadratureBoth(double F) const {

@@ -39,14 +39,14 @@ namespace morvith {
 // twice either costs digits.
 //
 // Accuracy: within about 1e-13 relative for tails down to 1e-300 and beyond
-// (measured against mpmath at 60 digits; a plan of four times shorter panels
-// agrees to 2e-13 beyond the rounding below on 80,000 random inputs over the
-// whole range, tests/test_log_f_quadrature.cpp with FDIST_PLAN_CASES=80000,
-// and 99.8 % of them to 1e-13), plus what the rounding of x itself brings:
+// (against mpmath at 60 digits; a plan of four times shorter panels agrees
+// to 2e-13 beyond the rounding below, which tests/test_log_f_quadrature.cpp
+// holds on random inputs over the whole range; the README gives the
+// measured figures), plus what the rounding of x itself brings:
 // x carries an absolute error of about 1.1e-16 |x|, which moves the tail by
 // |H'| times that, and H's own rounding grows with |H| in the far tails.
-// Cost: both tails at a point, or one, at most about 250 density evaluations
-// (about 180 at the median over ordinary degrees of freedom); each evaluation
+// Cost: both tails at a point, or one, at most about 250 density evaluations,
+// which the tests count (the README gives the median); each evaluation
 // is one exponential, one expm1 or exp, and a logarithm only far from the mode.
 // Preconditions: 1e-300 <= df1, df2 <= 1e10 (checked by FDistribution); they
 // bound the curvature by (a+b)/4 <= 5e9, so every panel is at least 8e-9 long

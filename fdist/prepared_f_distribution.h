@@ -50,24 +50,24 @@ namespace morvith {
 // beyond a cut-off where the closed-form tail lies between 63/64 and 255/256,
 // whose complement is FDistribution's): within 2e-14 relative plus
 // what the rounding of x = ln F to a double moves the tail by,
-// 1.1e-16 |ln F| |d ln T / d ln F| (measured: 9.7e-15 beyond that rounding
-// at worst in the far tails, 3.3e-15 at the medians); quantiles likewise, the tail at the answer
+// 1.1e-16 |ln F| |d ln T / d ln F|, which the tests hold (the README gives
+// the measured figures); quantiles likewise, the tail at the answer
 // within 2e-14 of its target plus F's own rounding, by Newton's method on the
 // panel's polynomial from the chord between its ends (detail::solveOnPanel).
 // Cost: a tail is one panel lookup and one polynomial of degree 16, a
-// quantile that and a few Newton steps on the panel; none of the inputs with
-// tails down to 1e-300 is left to FDistribution at the 23 pairs of the spread
-// with a df of 0.01; the setup, the time of some 2,000 single FDistribution
-// tails, is 22 to 38 panels and 28 to 51 collocations over that spread (at
-// most 89 panels over random pairs from 1e-300 to 1e10). The README gives the
-// measured times. Storage: the table is heap memory owned by the object, 320
+// quantile that and a few Newton steps on the panel; at the 23 pairs of the
+// spread with a df of 0.01 the tests hold the inputs with tails down to
+// 1e-300 that are left to FDistribution to at most 1 %; the setup, the time
+// of some 2,000 single FDistribution tails, is 22 to 38 panels over that
+// spread (at most 89 over random pairs from 1e-300 to 1e10), counts the
+// tests hold. The README gives the measured shares, collocations and times. Storage: the table is heap memory owned by the object, 320
 // bytes a panel and no spare capacity (7 to 12 KB over the spread, 28 KB for
 // the largest random table); copying copies it, moving moves it. A const
 // object keeps no other state: it may be used from many threads at once (the
 // Chebyshev constants are built once, as a function static, which C++
 // initialises thread-safely). Where long double is no wider than double the
 // table carries H's double rounding (built so, it misses the reference's far
-// tails by up to 8.4e-14 beyond the input's rounding); where it is software
+// tails by more, the README gives by how much); where it is software
 // quad precision the setup is slower.
 //
 // Bulk calls (the span overloads) check the sizes before writing anything and
