@@ -273,8 +273,8 @@ class BasicFDistribution {
   // 1e-10 (1e-5 after a Halley step, whose next error is the cube of it) or x
   // no longer moves: within the targets' range (down to 1e-300, so |H| below
   // about 700) the rounding of g stays far below 1e-10, so one of them is
-  // always reached, within 18 steps in millions of random inputs. Raises
-  // Exception after kMaxSteps steps without it, which no input is known to do.
+  // always reached (the README gives the steps measured). Raises Exception
+  // after kMaxSteps steps without it, which no input is known to do.
   double solve(double target, bool upper) const {
     const double lnTarget = std::log(target);
     const double toward = upper ? -1.0 : 1.0;  // the sign of d ln T / dx

@@ -55,21 +55,20 @@ struct EffectSizeInterval {
 // that matches a test at alpha = .05: its lower limit is above 0 exactly
 // where p < .05.
 //
-// Accuracy: each limit to the finder's forward error. Against mpmath at 50
-// digits (tests/reference: 1,848 typical F tests, df1 1 to 20, df2 2 to 1000,
-// p from .9 to 1e-12, and edges) the eta^2 limits are within 2.6e-15 relative
-// over the typical tests where the limit is well conditioned
-// (|d ln T / d ln eta^2| >= 1, T the tail solved on) and within 1.5e-13 at
-// df1 = df2 = 1e10, where the tails themselves carry more doubt; near
+// Accuracy: each limit to the finder's forward error, against mpmath at 50
+// digits (tests/reference: typical F tests, df1 1 to 20, df2 2 to 1000,
+// p from .9 to 1e-12, and edges; the README gives the measured figures),
+// best where the limit is well conditioned (|d ln T / d ln eta^2| >= 1, T the
+// tail solved on) and worse at df1 = df2 = 1e10, where the tails themselves
+// carry more doubt; near
 // lambda = 0 (p just below (1 +- level)/2) a limit is ill-conditioned, and a
 // relative error e of the tail moves it by e over that conditioning, small
 // absolutely. The tests hold eta^2 and f to 1e-15 relative and the limits to
 // 1e-12, or to 1e-14 over the conditioning where that is wider.
 //
 // Cost: the central tail at F once for each limit, and for each nonzero limit
-// the finder's Newton steps, one noncentral tail and one density walk each:
-// 2 to 9 steps over the reference table and over a grid of typical F tests
-// (6 the most common). A walk takes
+// the finder's Newton steps, one noncentral tail and one density walk each
+// (the README gives the step counts measured). A walk takes
 // about 20 sqrt(lambda/2) Poisson terms, some 1.4e5 near lambda = 1e8, so
 // limits of 1e7 to 1e8 (df2 <= 4 with p <= 1e-8 among typical tests) are the
 // costly ones. A lower limit beyond the range makes the upper one beyond it

@@ -38,7 +38,7 @@ inline double temmeCoefficient(const TemmeCoefficient& g, int j, double rho, dou
 // G_k(eta) by Horner's rule in eta from its highest power, 15 - 2k terms.
 // Each multiply and add is one rounding, in the order the table fixes. The
 // loops are unrolled (k is a template parameter, so their bounds are
-// constants): rolled up, a tail takes about 60 % longer.
+// constants), which the README's measured times reflect.
 template <int k>
 double temmeG(double rho, double r2, double eta) {
   constexpr int last = kTemmeTerms - 2 * k - 1;
@@ -65,8 +65,9 @@ inline constexpr double (*kTemmeGk[kTemmeOrders])(double rho, double r2, double 
 // N <= 1e3, two at N >= 1e8). The smaller erfc is computed and the larger
 // formed as 1 minus it, so P + Q = 1 to rounding.
 // Accuracy: for N > 100 and |lambda| < 4 sqrt(N) (the region betaTails sends
-// here), at most 2.3e-15 relative over 300 tails of mpmath's reference rows
-// (N from 100 to 2.5e9); the series in eta is cut at eta^(14 - 2k) and grows
+// here), within 4e-15 relative of mpmath's reference rows (N from 100 to
+// 2.5e9), which the tests hold (the README gives the measured figure); the
+// series in eta is cut at eta^(14 - 2k) and grows
 // worse beyond. Cost: one erfc, one exp, two sqrt and up to about 200
 // multiply-adds (fewer as N grows).
 inline Tails temmeTails(double a, double b, double H, double eHi, double eLo, bool above) {
