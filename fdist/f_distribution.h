@@ -8,7 +8,9 @@
 // size of an F test with its confidence interval (FTestEffectSize).
 #pragma once
 
+// clang-format off: the standard check comes before every other include.
 #include "integration/detail/require_cxx20.h"  // first: the standard this library needs
+// clang-format on
 
 #include "fdist/basic_f_distribution.h"
 #include "fdist/bisection.h"

@@ -115,7 +115,9 @@ class NoncentralFDistribution {
   const double lambda;
 
   NoncentralFDistribution(double vdf1, double vdf2, double vlambda)
-      : df1(vdf1), df2(vdf2), lambda(checkedNoncentrality(vlambda)),
+      : df1(vdf1),
+        df2(vdf2),
+        lambda(checkedNoncentrality(vlambda)),
         central_(vdf1, vdf2),
         mixture_(vdf1, vdf2, lambda) {}
 
@@ -247,14 +249,18 @@ class NoncentralFDistribution {
   double quantileOf(double p, QuantileWork* work) const {
     if (lambda == 0.0) return central_.quantile(p);
     if (const auto edge = detail::quantileAtEdge(p, false)) return *edge;
-    return named("quantile", p, [&] { return p <= 0.5 ? detail::noncentralQuantile(mixture_, p, false, work)
-                                                        : detail::noncentralQuantile(mixture_, 1.0 - p, true, work); });
+    return named("quantile", p, [&] {
+      return p <= 0.5 ? detail::noncentralQuantile(mixture_, p, false, work)
+                      : detail::noncentralQuantile(mixture_, 1.0 - p, true, work);
+    });
   }
   double upperQuantileOf(double q, QuantileWork* work) const {
     if (lambda == 0.0) return central_.upperQuantile(q);
     if (const auto edge = detail::quantileAtEdge(q, true)) return *edge;
-    return named("upperQuantile", q, [&] { return q <= 0.5 ? detail::noncentralQuantile(mixture_, q, true, work)
-                                                        : detail::noncentralQuantile(mixture_, 1.0 - q, false, work); });
+    return named("upperQuantile", q, [&] {
+      return q <= 0.5 ? detail::noncentralQuantile(mixture_, q, true, work)
+                      : detail::noncentralQuantile(mixture_, 1.0 - q, false, work);
+    });
   }
 
   Tails tails(double F, const char* call, TailWork* work = nullptr) const {

@@ -509,9 +509,8 @@ TEST(FDistributionProperties, TailsNeverMoveAgainstF) {
     // A quarter of the time near where the fraction changes sides, t (b + 1)
     // = a + 1 with t = aF/b, which for tiny df changes the method too.
     const double a = 0.5 * df1, b = 0.5 * df2, atSwitch = (a + 1) / a * (b / (b + 1));
-    const double F = i % 4 == 2 && atSwitch > 1e-290 && atSwitch < 1e290
-                         ? atSwitch * std::exp(6 * random.unit() - 3)
-                         : random.logUniform(1e-300, 1e300);
+    const double F = i % 4 == 2 && atSwitch > 1e-290 && atSwitch < 1e290 ? atSwitch * std::exp(6 * random.unit() - 3)
+                                                                         : random.logUniform(1e-300, 1e300);
     const morvith::FDistribution f(df1, df2);
     bool ok = expectMonotone(f, F, 2 * F, "2F") && expectMonotone(f, F, 1.0001 * F, "1.0001 F");
     if (bothTiny) ok = ok && expectMonotone(f, F, std::nextafter(F, kInf), "the next double");

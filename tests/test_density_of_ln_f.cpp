@@ -31,9 +31,9 @@ TEST(DensityOfLnF, MatchesTheClosedForm) {
     double df1, df2, F;
   };
   const Case cases[] = {
-      {5, 10, 1.0},     {5, 10, 0.3},       {5, 10, 40.0},      {1, 1, 1e-6},       {2, 2, 3.0},
-      {30, 7, 1e-200},  {30, 7, 1e250},     {0.5, 3, 5e-320},   {1e6, 1e6, 1.001},  {1e9, 2e3, 0.5},
-      {1e-3, 20, 1e-5}, {100, 100, 1e300},  {4, 1e8, 1e-300},   {1e-200, 3, 2.0},   {12, 12, 1e-310},
+      {5, 10, 1.0},     {5, 10, 0.3},      {5, 10, 40.0},    {1, 1, 1e-6},      {2, 2, 3.0},
+      {30, 7, 1e-200},  {30, 7, 1e250},    {0.5, 3, 5e-320}, {1e6, 1e6, 1.001}, {1e9, 2e3, 0.5},
+      {1e-3, 20, 1e-5}, {100, 100, 1e300}, {4, 1e8, 1e-300}, {1e-200, 3, 2.0},  {12, 12, 1e-310},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(name(c.df1, c.df2, c.F));
@@ -42,8 +42,8 @@ TEST(DensityOfLnF, MatchesTheClosedForm) {
     // The support's lgamma terms carry an ulp or two of their size each.
     const double a = 0.5 * c.df1, b = 0.5 * c.df2;
     const double lgammas = std::fabs(std::lgamma(a)) + std::fabs(std::lgamma(b)) + std::fabs(std::lgamma(a + b));
-    const double tol = 4 * kEps * (std::fmax(1.0, std::fabs(expected)) + lgammas) +
-                       2e-16 * (c.df1 + c.df2) * std::fabs(std::log(c.F));
+    const double tol =
+        4 * kEps * (std::fmax(1.0, std::fabs(expected)) + lgammas) + 2e-16 * (c.df1 + c.df2) * std::fabs(std::log(c.F));
     EXPECT_NEAR(d.log, expected, tol) << "expected " << expected << ", computed " << d.log << ", difference "
                                       << d.log - expected << ", tolerance " << tol;
     const double D = c.F < 1e200 ? a * b * (c.F - 1) / (a * c.F + b) : b * (1 - 1 / c.F) / (1 + b / (a * c.F));

@@ -198,7 +198,9 @@ TEST(NoncentralFProperties, RandomInputsOverTheWholeRange) {
   const auto seed = static_cast<unsigned long>(fromEnvironment("FDIST_PROPERTY_SEED", 20261220));
   RandomInputs random(seed);
   const std::vector<double> typed = typedDegreesOfFreedom();
-  auto typedDf = [&] { return typed[std::min(typed.size() - 1, static_cast<std::size_t>(random.unit() * typed.size()))]; };
+  auto typedDf = [&] {
+    return typed[std::min(typed.size() - 1, static_cast<std::size_t>(random.unit() * typed.size()))];
+  };
   CallWatchdog watchdog("noncentral F properties", 100.0, 60.0, cases >= 100000 ? cases / 20 : 0);
   long failures = 0;
   for (long i = 0; i < cases && failures < 20; ++i) {

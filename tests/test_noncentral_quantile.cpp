@@ -76,8 +76,8 @@ TEST(NoncentralF, QuantilesWithSubnormalRoots) {
       EXPECT_NEAR(back, p, tol * p) << "F " << F << ", relative " << (back - p) / p << ", tolerance " << tol;
     }
     EXPECT_GT(subnormal, c.targets / 2) << "subnormal answers";
-    std::printf("df1 %.17g df2 %.17g lambda %.17g: %d targets, %d subnormal answers, %d of 0\n", c.df1, c.df2,
-                c.lambda, c.targets, subnormal, zero);
+    std::printf("df1 %.17g df2 %.17g lambda %.17g: %d targets, %d subnormal answers, %d of 0\n", c.df1, c.df2, c.lambda,
+                c.targets, subnormal, zero);
   }
 }
 

@@ -19,8 +19,8 @@ TEST(NormalQuantile, WithinItsStatedErrorOfBoost) {
     const double computed = morvith::detail::normalUpperQuantile(p);
     const double diff = std::fabs(computed - expected);
     worst = std::fmax(worst, diff);
-    EXPECT_LE(diff, 4.5e-4) << "p " << p << ": expected " << expected << ", computed " << computed
-                            << ", difference " << diff << ", tolerance 4.5e-4";
+    EXPECT_LE(diff, 4.5e-4) << "p " << p << ": expected " << expected << ", computed " << computed << ", difference "
+                            << diff << ", tolerance 4.5e-4";
   }
   // The formula is an approximation, not a rounding of the exact value.
   EXPECT_GT(worst, 1e-5);

@@ -21,8 +21,8 @@ TEST(PaulsonStart, CloseToTheQuantileForModerateDegreesOfFreedom) {
     double df1, df2, p, tol;
   };
   const Case cases[] = {
-      {5, 10, 0.05, 0.02},  {5, 10, 0.5, 0.01},  {5, 10, 0.95, 0.02}, {10, 30, 0.01, 0.03},
-      {30, 30, 0.99, 0.01}, {100, 100, 0.1, 0.005}, {3, 50, 0.9, 0.05}, {1e4, 1e4, 0.001, 1e-3},
+      {5, 10, 0.05, 0.02},  {5, 10, 0.5, 0.01},     {5, 10, 0.95, 0.02}, {10, 30, 0.01, 0.03},
+      {30, 30, 0.99, 0.01}, {100, 100, 0.1, 0.005}, {3, 50, 0.9, 0.05},  {1e4, 1e4, 0.001, 1e-3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.df1) + " " + std::to_string(c.df2) + " " + std::to_string(c.p));

@@ -24,7 +24,7 @@ TEST(PoissonMixtureTerms, AnchorsAgreeWithTheCentralDistribution) {
     double df1, df2, lambda, F, j;
   };
   const Case cases[] = {
-      {5, 10, 2, 3.5, 0}, {5, 10, 2, 3.5, 1}, {5, 10, 2, 3.5, 3}, {4, 36, 10, 2.8662649999999998, 5},
+      {5, 10, 2, 3.5, 0}, {5, 10, 2, 3.5, 1},   {5, 10, 2, 3.5, 3}, {4, 36, 10, 2.8662649999999998, 5},
       {1, 1, 1, 0.7, 2},  {20, 3, 50, 9.0, 25},
   };
   for (const Case& c : cases) {
@@ -63,7 +63,8 @@ TEST(PoissonMixtureTerms, AnchorBeyondTheDoublesTakesTheQuadrature) {
     const double a = 0.5 * c.df1, aj = a + c.j, b = 0.5 * c.df2;
     const double xj = x.x - std::log1p(c.j / a);
     ASSERT_EQ(std::exp(xj), 0.0) << "F_j is inside the doubles";
-    const double want = aj * (xj + std::log(aj / b)) - std::log(aj) - (std::lgamma(aj) + std::lgamma(b) - std::lgamma(aj + b));
+    const double want =
+        aj * (xj + std::log(aj / b)) - std::log(aj) - (std::lgamma(aj) + std::lgamma(b) - std::lgamma(aj + b));
     EXPECT_NEAR(A.lnP, want, 1e-13 * std::fabs(want)) << "ln P_j";
     EXPECT_EQ(A.lnQ, 0.0) << "ln Q_j";
   }
@@ -78,7 +79,10 @@ TEST(PoissonMixtureTerms, EstimatesLieWithinAFewNatsOfTheTerms) {
     bool upper;
   };
   const Case cases[] = {
-      {5, 10, 200, 60.0, true}, {5, 10, 200, 20.0, false}, {3, 40, 1000, 600.0, true}, {10, 10, 50, 0.3, false},
+      {5, 10, 200, 60.0, true},
+      {5, 10, 200, 20.0, false},
+      {3, 40, 1000, 600.0, true},
+      {10, 10, 50, 0.3, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(name(c.df1, c.df2, c.lambda, c.F));

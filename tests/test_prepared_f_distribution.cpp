@@ -172,9 +172,12 @@ TEST(PreparedFDistribution, TailsAtTheMedianMatchMpmath) {
       const struct {
         const char* call;
         double got, want;
-      } tails[] = {{"cdf", prepared.cdf(F), P},       {"upperTail", prepared.upperTail(F), Q},
-                   {"cdf span", lower[i], P},          {"upperTail span", upper[i], Q},
-                   {"both().lower", prepared.both(F).lower, P}, {"both().upper", prepared.both(F).upper, Q}};
+      } tails[] = {{"cdf", prepared.cdf(F), P},
+                   {"upperTail", prepared.upperTail(F), Q},
+                   {"cdf span", lower[i], P},
+                   {"upperTail span", upper[i], Q},
+                   {"both().lower", prepared.both(F).lower, P},
+                   {"both().upper", prepared.both(F).upper, Q}};
       for (const auto& t : tails) EXPECT_NEAR(t.got, t.want, tolerance * t.want) << t.call;
       const struct {
         const char* call;

@@ -95,12 +95,26 @@ TEST(RootIteration, KnownRoots) {
     int mostEvaluations;
   };
   const Case cases[] = {
-      {"u^2 - 2", [](double u) { return RootPoint{u * u - 2, 2 * u, 2}; }, 1.0, std::numbers::sqrt2, 6},
-      {"e^u - 3", [](double u) { return RootPoint{std::exp(u) - 3, std::exp(u), std::exp(u)}; }, 0.0, std::log(3.0),
-       6},
-      {"ln u + 1", [](double u) { return RootPoint{std::log(u) + 1, 1 / u, -1 / (u * u)}; }, 1.0, std::exp(-1.0), 7},
-      {"cos u - u", [](double u) { return RootPoint{std::cos(u) - u, -std::sin(u) - 1, -std::cos(u)}; }, 0.0,
-       0.7390851332151607, 6},
+      {"u^2 - 2",
+       [](double u) {
+         return RootPoint{u * u - 2, 2 * u, 2};
+       },
+       1.0, std::numbers::sqrt2, 6},
+      {"e^u - 3",
+       [](double u) {
+         return RootPoint{std::exp(u) - 3, std::exp(u), std::exp(u)};
+       },
+       0.0, std::log(3.0), 6},
+      {"ln u + 1",
+       [](double u) {
+         return RootPoint{std::log(u) + 1, 1 / u, -1 / (u * u)};
+       },
+       1.0, std::exp(-1.0), 7},
+      {"cos u - u",
+       [](double u) {
+         return RootPoint{std::cos(u) - u, -std::sin(u) - 1, -std::cos(u)};
+       },
+       0.0, 0.7390851332151607, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,9 +167,7 @@ TEST(RootIteration, TheBound) {
 // The ends of a range: a root beyond one is answered only after a move to
 // that end and a second step beyond it; a root inside is found from the end.
 TEST(RootIteration, EndsOfTheRange) {
-  const auto line = [](double root) {
-    return [root](double u) { return RootPoint{u - root, 1, 0}; };
-  };
+  const auto line = [](double root) { return [root](double u) { return RootPoint{u - root, 1, 0}; }; };
   struct Case {
     const char* name;
     double start, root;

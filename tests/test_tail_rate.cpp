@@ -32,7 +32,8 @@ TEST(TailRate, ExactForExponentialAndGaussianTails) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const double r : {tailRate<RateRounding::eightOverPiFirst>(c.D, c.c), tailRate<RateRounding::eightCFirst>(c.D, c.c)}) {
+    for (const double r :
+         {tailRate<RateRounding::eightOverPiFirst>(c.D, c.c), tailRate<RateRounding::eightCFirst>(c.D, c.c)}) {
       const double err = std::fabs(r / c.expected - 1);
       EXPECT_LE(err, c.tol) << "expected " << c.expected << ", computed " << r << ", relative difference " << err
                             << ", tolerance " << c.tol;

@@ -110,7 +110,6 @@ class PoissonMixture : public PoissonMixtureTerms {
   static constexpr double kBelowPeakNats = 44.0;  // that anchor's term below the peak (e^-44 = 7.8e-20)
   static constexpr int kMaxRestarts = 8;          // see walkFromAnchor
 
-
   // One tail's walk at x = ln F: which tail (Q for upper, else P), z and ln z
   // at x, and the work it is counted in.
   struct Walk {

@@ -32,7 +32,6 @@ class PoissonMixtureTerms {
   const double df2;
   const double lambda;
 
-
   // A point of evaluation: x = ln F and F itself (F = e^x where the search
   // works in x).
   struct At {
@@ -80,7 +79,6 @@ class PoissonMixtureTerms {
     const LogPair far = quadratureTails(df1 + 2.0 * j, point, lnZ);
     return {j, logPoisson(j, mu()), far.lnP, far.lnQ, lnT};
   }
-
 
   // The most terms a walk by additions (or the density's chain upwards) can
   // take from index j before its stop must have fired. Upwards the term ratio
@@ -195,7 +193,6 @@ class PoissonMixtureTerms {
     if (!upper || density) return f(0.0) > f(peak) ? 0.0 : peak;
     return peak;
   }
-
 
  private:
   static constexpr double kLargest = std::numeric_limits<double>::max();
