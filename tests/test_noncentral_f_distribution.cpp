@@ -169,22 +169,9 @@ TEST(NoncentralF, MeanAndVariance) {
   EXPECT_TRUE(std::isnan(NoncentralFDistribution(4, 2, 6).variance()));
 }
 
-// The degrees of freedom people type: whole 1 to 60, the halves below 10,
-// 70 to 200 by 10, 250 to 1000 by 250, 1e4 and 1e6.
-std::vector<double> typedDegreesOfFreedom() {
-  std::vector<double> df;
-  for (int i = 1; i <= 60; ++i) df.push_back(i);
-  for (double h = 0.5; h < 10.0; h += 1.0) df.push_back(h);
-  for (int i = 70; i <= 200; i += 10) df.push_back(i);
-  for (int i = 250; i <= 1000; i += 250) df.push_back(i);
-  df.push_back(1e4);
-  df.push_back(1e6);
-  return df;
-}
-
 TEST(NoncentralFProperties, RandomInputsOverTheWholeRange) {
   // Half the cases take both df from the degrees of freedom people type
-  // (typedDegreesOfFreedom); the other half each df log-uniform from 1e-300
+  // (RandomInputs::commonDf); the other half each df log-uniform from 1e-300
   // to 1e10 half the time (else from 1e-2),
   // lambda 0 one case in 20 and else log-uniform from 1e-3 to 1e8, F over the
   // whole line (1e-300 to 1e300) half the time and else near the body,
@@ -197,17 +184,13 @@ TEST(NoncentralFProperties, RandomInputsOverTheWholeRange) {
   const long cases = fromEnvironment("FDIST_PROPERTY_CASES", 3000) / 3;
   const auto seed = static_cast<unsigned long>(fromEnvironment("FDIST_PROPERTY_SEED", 20261220));
   RandomInputs random(seed);
-  const std::vector<double> typed = typedDegreesOfFreedom();
-  auto typedDf = [&] {
-    return typed[std::min(typed.size() - 1, static_cast<std::size_t>(random.unit() * typed.size()))];
-  };
   CallWatchdog watchdog("noncentral F properties", 100.0, 60.0, cases >= 100000 ? cases / 20 : 0);
   long failures = 0;
   for (long i = 0; i < cases && failures < 20; ++i) {
     // Half the cases at the degrees of freedom people type, half over the
     // whole range.
     const bool common = random.unit() < 0.5;
-    const double df1 = common ? typedDf() : random.df(1e-2), df2 = common ? typedDf() : random.df(1e-2);
+    const double df1 = common ? random.commonDf() : random.df(1e-2), df2 = common ? random.commonDf() : random.df(1e-2);
     const double lambda = random.unit() < 0.05 ? 0.0 : random.logUniform(1e-3, 1e8);
     const double F = random.unit() < 0.5 ? random.logUniform(1e-300, 1e300)
                                          : std::min(random.logUniform(1e-3, 1e3) * (df1 + lambda) / df1, 1e300);

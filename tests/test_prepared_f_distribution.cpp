@@ -389,19 +389,6 @@ TEST(PreparedFDistribution, SpansCopiesMovesAndThreads) {
   for (const std::vector<double>& s : seen) EXPECT_EQ(s, alone);
 }
 
-// The degrees of freedom people type: whole 1..60, halves below 10, 70..200
-// by 10, 250..1000 by 250, 1e4 and 1e6.
-std::vector<double> commonDegreesOfFreedom() {
-  std::vector<double> dfs;
-  for (int n = 1; n <= 60; ++n) dfs.push_back(n);
-  for (int n = 1; n < 20; n += 2) dfs.push_back(0.5 * n);
-  for (int n = 70; n <= 200; n += 10) dfs.push_back(n);
-  for (int n = 250; n <= 1000; n += 250) dfs.push_back(n);
-  dfs.push_back(1e4);
-  dfs.push_back(1e6);
-  return dfs;
-}
-
 // Random pairs, every other one from the degrees of freedom people type
 // (commonDegreesOfFreedom) and the rest log-uniform from 1e-3 to 1e10; random
 // F and targets down to 1e-300 (at a typed pair, half the F at the tail of
