@@ -78,8 +78,10 @@ struct FunctionSearch {
       return m;
     }
     const double next = u - size;
-    if (next < lo) return u == lo ? RootMove{-kInf, RootMoveKind::beyondLow} : RootMove{lo, RootMoveKind::toEdge};
-    if (next > hi) return u == hi ? RootMove{kInf, RootMoveKind::beyondHigh} : RootMove{hi, RootMoveKind::toEdge};
+    if (next < lo)
+      return u == lo ? RootMove{-kInf, RootMoveKind::beyondLow} : RootMove{lo, RootMoveKind::evaluateFirst};
+    if (next > hi)
+      return u == hi ? RootMove{kInf, RootMoveKind::beyondHigh} : RootMove{hi, RootMoveKind::evaluateFirst};
     return {next};
   }
 };

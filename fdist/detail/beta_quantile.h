@@ -186,11 +186,11 @@ struct TailSearch {
     const double lnNext = lnF - step;
     if (lnNext < kLogSmallest) {
       if (F == kSmallest) return {0, RootMoveKind::beyondLow};
-      return {kSmallest, RootMoveKind::toEdge};
+      return {kSmallest, RootMoveKind::evaluateFirst};
     }
     if (lnNext > kLogLargestQuantile) {
       if (F == kLargestQuantile) return {std::numeric_limits<double>::infinity(), RootMoveKind::beyondHigh};
-      return {kLargestQuantile, RootMoveKind::toEdge};
+      return {kLargestQuantile, RootMoveKind::evaluateFirst};
     }
     // F e^-step keeps F's relative accuracy however large |ln F| is. Beyond
     // 700 in ln F e^-step itself over- or underflows while F e^-step is still

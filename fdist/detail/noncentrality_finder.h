@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "fdist/basic_f_distribution.h"
@@ -13,6 +14,7 @@
 #include "fdist/detail/noncentral_work.h"
 #include "fdist/detail/poisson_mixture.h"
 #include "fdist/detail/root_bracket.h"
+#include "fdist/detail/root_iteration.h"
 #include "fdist/exception.h"
 #include "fdist/tails.h"
 
@@ -50,53 +52,90 @@ inline double noncentralityOutsideStep(NoncentralityBracket& b, double l, double
   return b.bracket.hi == std::numeric_limits<double>::infinity() ? 4.0 * l : b.bracket.geometricMidpoint();
 }
 
+// The finder on rootIteration (root_iteration.h): Newton's step on
+// g = +-(ln T(lambda) - ln target) with the exact slope from the density's
+// derivative in mu, kept inside the bracket by noncentralityOutsideStep. Its
+// stops are its own (the iteration's rule is never met): the bracket as
+// narrow as the doubles, or a step below 1e-13 lambda.
+struct NoncentralityFinderSearch {
+  double df1, df2;
+  PoissonMixture::At x;
+  bool upper;
+  double lnTarget, sign;
+  NoncentralityBracket b;
+  NoncentralitySearch& count;
+  // The last point evaluated: its mixture, mode anchor, ln T, g and slope,
+  // and whether the bracket closed on it.
+  std::optional<PoissonMixture> mix{};
+  PoissonMixture::Anchor mode{};
+  double lnT = 0.0, g = 0.0, slope = 0.0;
+  bool closed = false;
+
+  // A lambda beyond the largest is brought back into range first: to it,
+  // or to the bracket's midpoint once the bracket has an upper end.
+  RootPoint at(double& l) {
+    if (l > kMaxNoncentrality)
+      l = b.bracket.hi == std::numeric_limits<double>::infinity() ? kMaxNoncentrality : b.bracket.midpoint();
+    ++count.steps;
+    mix.emplace(df1, df2, l);
+    mode = mix->anchorAt(std::floor(mix->mu()), x);
+    lnT = mix->tailWalk(x, upper, mode, nullptr).logSum;
+    g = sign * (lnT - lnTarget);
+    b.bracket.narrow(l, g < 0.0);
+    closed =
+        b.bracket.hi < std::numeric_limits<double>::infinity() && b.bracket.hi - b.bracket.lo <= 1e-15 * b.bracket.hi;
+    return {g, 0.0, 0.0};
+  }
+
+  RootStep step(double l, const RootPoint&) {
+    if (closed) return {0.0, false};
+    if (l == kMaxNoncentrality && g < 0.0) throw Exception("The noncentrality for this F and q is larger than 1e8.");
+    slope = 0.5 * std::exp(mix->densityWalk(x, mode).logDQdMu - lnT);  // |d ln T / d lambda|
+    return {g / slope, false};
+  }
+
+  RootMove move(double l, double size) {
+    if (closed) return {l, RootMoveKind::settled, l};
+    const double next = l - size;
+    // A step below 1e-13 l ends the search before the bracket is
+    // consulted (its new end may be l itself). g carries the tail's
+    // rounding, up to about 1e-14 where lambda is large and the walk
+    // long, so steps below that only wander within it; and a Newton
+    // step of 1e-13 l leaves an error of the order of its square, far
+    // below the rounding.
+    if (std::fabs(next - l) <= 1e-13 * l) return {next, RootMoveKind::settled, next};
+    if (!b.bracket.holdsStrictly(next)) return {noncentralityOutsideStep(b, l, next, g, slope, count)};
+    return {next};
+  }
+};
+
 // The noncentrality lambda >= 0 with P(X > F; lambda) = q; see
 // NoncentralFDistribution::findNoncentrality for the method, its accuracy
 // and its failures. count gets the steps and the geometric bisections.
 inline double findNoncentrality(double df1, double df2, double F, double q, NoncentralitySearch& count) {
-  constexpr double kInf = std::numeric_limits<double>::infinity();
-  if (!(F > 0.0) || F == kInf) throw Exception("F should be positive and finite.");
+  if (!(F > 0.0) || F == std::numeric_limits<double>::infinity()) throw Exception("F should be positive and finite.");
   if (!(q > 0.0 && q < 1.0)) throw Exception("q should lie between 0 and 1.");
   const bool upper = q <= 0.5;  // the tail solved on: the smaller at the root
   const double lnTarget = upper ? std::log(q) : std::log1p(-q);
   const PoissonMixture::At x = PoissonMixture::at(F);
-  const FDistribution central(df1, df2);
-  const LogTails atZero = central.logBoth(F);
+  const LogTails atZero = FDistribution(df1, df2).logBoth(F);
   // Q rises with lambda and P falls: g = +-(ln T - ln target) rises either way.
   const double sign = upper ? 1.0 : -1.0;
   NoncentralityBracket b;
   b.gAtZero = sign * ((upper ? atZero.upper : atZero.lower) - lnTarget);
   if (b.gAtZero >= 0.0) return 0.0;
-  double l = std::max(1.0, df1 * F - df1);  // the lambda whose mean is F, a rough start
+  const double start = std::max(1.0, df1 * F - df1);  // the lambda whose mean is F, a rough start
+  NoncentralityFinderSearch search{df1, df2, x, upper, lnTarget, sign, b, count};
+  RootOutcome outcome;
   try {
-    for (int i = 0; i < 200; ++i) {
-      if (l > kMaxNoncentrality) l = b.bracket.hi == kInf ? kMaxNoncentrality : b.bracket.midpoint();
-      ++count.steps;
-      const PoissonMixture d(df1, df2, l);
-      const PoissonMixture::Anchor mode = d.anchorAt(std::floor(d.mu()), x);
-      const double lnT = d.tailWalk(x, upper, mode, nullptr).logSum;
-      const double g = sign * (lnT - lnTarget);
-      b.bracket.narrow(l, g < 0.0);
-      if (g == 0.0 || (b.bracket.hi < kInf && b.bracket.hi - b.bracket.lo <= 1e-15 * b.bracket.hi)) return l;
-      if (l == kMaxNoncentrality && g < 0.0) throw Exception("The noncentrality for this F and q is larger than 1e8.");
-      const double slope = 0.5 * std::exp(d.densityWalk(x, mode).logDQdMu - lnT);  // |d ln T / d lambda|
-      double next = l - g / slope;
-      // A step below 1e-13 l ends the search before the bracket is
-      // consulted (its new end may be l itself). g carries the tail's
-      // rounding, up to about 1e-14 where lambda is large and the walk
-      // long, so steps below that only wander within it; and a Newton
-      // step of 1e-13 l leaves an error of the order of its square, far
-      // below the rounding.
-      if (std::fabs(next - l) <= 1e-13 * l) return next;
-      if (!b.bracket.holdsStrictly(next)) next = noncentralityOutsideStep(b, l, next, g, slope, count);
-      l = next;
-    }
+    outcome = rootIteration(search, start, RootRule{200, 0.0, 0.0});
   } catch (const LoopBound& e) {
     char where[200];
     std::snprintf(where, sizeof where, "findNoncentrality(%.17g, %.17g, %.17g, %.17g): ", df1, df2, F, q);
     throw Exception(where + std::string(e.what));
   }
-  throw Exception("The noncentrality search did not converge.");
+  if (outcome.end == RootEnd::cap) throw Exception("The noncentrality search did not converge.");
+  return outcome.u;
 }
 
 }  // namespace morvith::detail

@@ -3,8 +3,9 @@
 // slope, Halley's correction where it is safe, the search's own safeguard
 // (a fallback step where the slope carries nothing, a bracket with bisection,
 // the ends of its range), a stop rule on |g| and a bound on the evaluations.
-// The closed-form quantile search (beta_quantile.h) and the quadrature's
-// (basic_f_distribution.h) run on it. For a bracketed root with no slope, see
+// The closed-form quantile search (beta_quantile.h), the quadrature's
+// (basic_f_distribution.h), the noncentral F's (noncentral_quantile.h) and
+// its noncentrality finder (noncentrality_finder.h) run on it. For a bracketed root with no slope, see
 // bisection.h; for the bracket itself, root_bracket.h.
 #pragma once
 
@@ -58,11 +59,12 @@ RootStep newtonHalleyStep(const RootPoint& p, bool twiceWhereBelow = false) {
 
 // What a step did to the iterate, as the search's move says.
 enum class RootMoveKind {
-  step,        // next is the new iterate
-  toEdge,      // the step left the range and next is its end: evaluated before any stop
-  beyondLow,   // a second step below the range's lower end: the root lies below it
-  beyondHigh,  // likewise above its upper end
-  settled,     // the iterate can come no closer (neighbouring doubles): answer is the root
+  step,           // next is the new iterate
+  evaluateFirst,  // next is evaluated before any stop: the end of the range a step left, or an
+                  // iterate the search rounded where it evaluated it
+  beyondLow,      // a second step below the range's lower end: the root lies below it
+  beyondHigh,     // likewise above its upper end
+  settled,        // the iterate can come no closer (neighbouring doubles): answer is the root
 };
 struct RootMove {
   double next;
@@ -97,11 +99,15 @@ struct RootOutcome {
 // applies it (keeping the iterate in the search's range or bracket, with
 // bracketedMove or the search's own edges). The calls come in that order at
 // each point, so a search may keep what at() found for step() and move().
+// at() may take the iterate by reference and move it onto the point it
+// evaluates (the nearest F it can represent, or back into its range): the
+// iteration goes on from there.
 // A bracketed search (Newton kept inside a bracket, bisection where a step
 // leaves it) narrows its RootBracket in at() by the sign of g and moves with
 // bracketedMove; a secant or other approximate slope goes into
 // RootPoint::slope with curvature 0 (Newton's step alone); a stop on the
-// bracket's width or on the step's size is a settled move.
+// bracket's width or on the step's size is a settled move (a search whose
+// stops are all its own passes a rule of zeros).
 template <class S>
 concept RootSearch = requires(S& s, double u, const RootPoint& p, double size) {
   { s.at(u) } -> std::same_as<RootPoint>;
@@ -110,7 +116,7 @@ concept RootSearch = requires(S& s, double u, const RootPoint& p, double size) {
 };
 
 // The iteration from u: at each point g = 0 is a root at once; else the
-// search's step, then its move. A move to an edge is evaluated there before
+// search's step, then its move. An evaluateFirst move is evaluated there before
 // any stop; a move beyond it ends with below or above; else the iteration
 // stops with the stepped iterate where the stop rule holds, with u where the
 // step left it in place, with the move's answer where it settled.
@@ -132,7 +138,7 @@ RootOutcome rootIteration(S& search, double u, const RootRule& rule) {
         return {m.next, RootEnd::below, n + 1, g};
       case RootMoveKind::beyondHigh:
         return {m.next, RootEnd::above, n + 1, g};
-      case RootMoveKind::toEdge:
+      case RootMoveKind::evaluateFirst:
         u = m.next;
         continue;
       default:
