@@ -89,6 +89,50 @@ inline double paulsonStart(const Aim& aim, QuantileWork& work) {
   return paulsonF > 0 ? paulsonF : 1.0;
 }
 
+// The model phase's search, on rootIteration in ln F: g = ln(dens/r) -
+// ln target with the slope sigma r; its stops are its own (the model met, or
+// no finite rate) and end in settled moves; the bound is kModelSteps.
+struct ModelSearch {
+  Aim& aim;
+  QuantileWork& work;
+  double F;  // the iterate's F: the start as given, then e^(ln F) of each move
+  RootBracket bracket{kLogSmallest, kLogLargestQuantile};
+  bool stop = false;  // the model met the target, or its density or rate is no finite positive number
+
+  RootPoint at(double lnF) {
+    const Shape& s = aim.shape();
+    const DensityOfLnF d = densityOfLnF(s, F);
+    const double r = tailRate<RateRounding::eightCFirst>(d.D, logDensityCurvature(s.a, s.b, s.w, d.D));
+    const double g = d.log - std::log(r) - aim.lnTarget;
+    stop = !(r > 0) || !std::isfinite(r) || !std::isfinite(d.log) || std::fabs(g) < 1e-3;
+    if (!stop) bracket.narrow(lnF, aim.sigma * g < 0);
+    return {g, aim.sigma * r, 0};
+  }
+
+  RootStep step(double lnF, const RootPoint& p) const {
+    if (stop) return {0, false};
+    double size = p.g / p.slope;
+    if (p.g < 0) {
+      const double lnT = p.g + aim.lnTarget;
+      const double logStep = std::log(lnT / aim.lnTarget) * lnT / p.slope;
+      // The model stands for the requested tail only on its own side of
+      // the mode of ln F's density (F = 1); beyond it, it is the other tail.
+      const bool ownSide = aim.sigma * (lnF - logStep) < 0;
+      if (std::fabs(logStep) > std::fabs(size) && ownSide && bracket.holdsStrictly(lnF - logStep)) size = logStep;
+    }
+    return {std::clamp(size, -kMaxStep, kMaxStep), false};
+  }
+
+  RootMove move(double lnF, double size) {
+    if (stop) return {lnF, RootMoveKind::settled, lnF};
+    const double next = bracketedMove(bracket, lnF, size).next;
+    F = fromLog(next);
+    ++work.modelSteps;
+    // A step below the spacing of ln F is evaluated again, at e^(ln F).
+    return {next, next == lnF ? RootMoveKind::evaluateFirst : RootMoveKind::step};
+  }
+};
+
 // The model phase, for targets below 1e-2: up to kModelSteps Newton steps on
 // the tail model T ~ dens/r from F, solved inside a bracket in ln F, since a
 // Newton step from the near side may overshoot far (bisection where a step
@@ -102,30 +146,9 @@ inline double paulsonStart(const Aim& aim, QuantileWork& work) {
 // the F to start the tails' iteration from.
 inline double modelStart(Aim& aim, double F, QuantileWork& work) {
   work.start = QuantileStart::tailModel;
-  double lnF = std::log(F);
-  RootBracket bracket{kLogSmallest, kLogLargestQuantile};
-  for (int i = 0; i < kModelSteps; ++i) {
-    const Shape& s = aim.shape();
-    const DensityOfLnF d = densityOfLnF(s, F);
-    const double r = tailRate<RateRounding::eightCFirst>(d.D, logDensityCurvature(s.a, s.b, s.w, d.D));
-    if (!(r > 0) || !std::isfinite(r) || !std::isfinite(d.log)) break;
-    const double g = d.log - std::log(r) - aim.lnTarget;
-    if (std::fabs(g) < 1e-3) break;
-    bracket.narrow(lnF, aim.sigma * g < 0);
-    double step = g / (aim.sigma * r);
-    if (g < 0) {
-      const double lnT = g + aim.lnTarget;
-      const double logStep = std::log(lnT / aim.lnTarget) * lnT / (aim.sigma * r);
-      // The model stands for the requested tail only on its own side of
-      // the mode of ln F's density (F = 1); beyond it, it is the other tail.
-      const bool ownSide = aim.sigma * (lnF - logStep) < 0;
-      if (std::fabs(logStep) > std::fabs(step) && ownSide && bracket.holdsStrictly(lnF - logStep)) step = logStep;
-    }
-    lnF = bracketedMove(bracket, lnF, std::clamp(step, -kMaxStep, kMaxStep)).next;
-    F = fromLog(lnF);
-    ++work.modelSteps;
-  }
-  return F;
+  ModelSearch search{aim, work, F};
+  rootIteration(search, std::log(F), RootRule{kModelSteps, 0, 0});
+  return search.F;
 }
 
 // The iteration on the closed-form tails, as a RootSearch in F (its steps

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "fdist/detail/root_iteration.h"
+
 namespace morvith::detail {
 
 inline constexpr int kChebyshevDegree = 16;
@@ -141,6 +143,25 @@ inline double clenshaw(const std::array<double, kChebyshevPoints>& a, double s) 
   return a[0] + s * b1 - b2;
 }
 
+// solveOnPanel's search, on rootIteration: g = the polynomial - target with
+// the derivative from its series; its stops are its own (a step that is not
+// finite, or below 1e-8) and end in settled moves, each iterate clamped to
+// [-1, 1].
+struct PanelSearch {
+  const std::array<double, kChebyshevPoints>& power;
+  const std::array<double, kChebyshevPoints>& slope;
+  double target;
+
+  RootPoint at(double s) const { return {estrin(power, s) - target, clenshaw(slope, s), 0.0}; }
+  static RootStep step(double, const RootPoint& p) { return {p.g / p.slope, false}; }
+  static RootMove move(double s, double size) {
+    if (!std::isfinite(size)) return {s, RootMoveKind::settled, s};
+    const double next = std::clamp(s - size, -1.0, 1.0);
+    if (std::fabs(size) < 1e-8) return {next, RootMoveKind::settled, next};
+    return {next};
+  }
+};
+
 // The s in [-1, 1] at which the polynomial sum power[k] s^k equals target, by
 // Newton's method from the chord between its end values atMinusOne (s = -1)
 // and atOne (s = 1), with the derivative from its Chebyshev series slope:
@@ -153,15 +174,10 @@ inline double clenshaw(const std::array<double, kChebyshevPoints>& a, double s) 
 inline double solveOnPanel(const std::array<double, kChebyshevPoints>& power,
                            const std::array<double, kChebyshevPoints>& slope, double atMinusOne, double atOne,
                            double target) {
-  double s =
+  const double chord =
       atOne == atMinusOne ? 0.0 : std::clamp(-1.0 + 2.0 * (target - atMinusOne) / (atOne - atMinusOne), -1.0, 1.0);
-  for (int i = 0; i < 8; ++i) {
-    const double step = (estrin(power, s) - target) / clenshaw(slope, s);
-    if (!std::isfinite(step)) break;
-    s = std::clamp(s - step, -1.0, 1.0);
-    if (std::fabs(step) < 1e-8) break;
-  }
-  return s;
+  PanelSearch search{power, slope, target};
+  return rootIteration(search, chord, RootRule{8, 0.0, 0.0}).u;
 }
 
 }  // namespace morvith::detail
