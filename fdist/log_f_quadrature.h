@@ -203,8 +203,9 @@ class BasicLogFQuadrature {
   // iterates stay above the root until they reach it, within a few steps.
   // Every point between the mode and the knee has a curvature of at least
   // ab/(a+b) >= 2.5e-301, so 2 maxFall / M and M e^d stay finite and the
-  // iterates reach the 1 % margin within a few steps (asserted; the README
-  // says how often that was tried). Should they not, the step is the bound
+  // iterates reach the 1 % margin within the loop's 12 steps (asserted;
+  // bench/bench_measures.cpp keeps the assertions on over random quantiles,
+  // and the README gives how many). Should they not, the step is the bound
   // that holds for the largest curvature anywhere, never a NaN.
   double stepTowardKnee(double slope, double here, double quadraticStep) const {
     const double cap = 0.25 * (a + b);
