@@ -66,7 +66,7 @@ namespace morvith {
 // flat tails of degrees of freedom near 1e-300 included, and from one double
 // to the next wherever both df are below 1e-3; between adjacent doubles
 // elsewhere, where one ulp of F moves a tail by less than the tail's own
-// rounding, the tail can still move by an ulp against F.
+// rounding, the tail can still move against F within that rounding.
 // Cost: pdf the tails' prefactor alone (a few logarithms, no continued
 // fraction); a tail a few pairs of the continued
 // fraction (3 at the median and at most 75 over the reference rows, which
@@ -138,13 +138,13 @@ class BasicFDistribution {
   // |d ln T / d ln F| where that is larger. logCdf: -inf for F <= 0, 0 for
   // F = +inf; logUpperTail: 0 for F <= 0, -inf for F = +inf; NaN for NaN.
   // A larger tail within 1e-308 of 1 gives 0. Cost: as both.
-  double logCdf(double F) const { return logBoth(F).lower; }
-  double logUpperTail(double F) const { return logBoth(F).upper; }
   LogTails logBoth(double F) const {
     return closedFormOrGuard(
         detail::logTailsAtEdge(F), [&](detail::BetaWork& work) { return detail::betaLogTails(df1, df2, F, work); },
         [&] { return quadratureLogBoth(F); });
   }
+  double logCdf(double F) const { return logBoth(F).lower; }
+  double logUpperTail(double F) const { return logBoth(F).upper; }
 
   // The F with P(X <= F) = p: 0 for p <= 0, +inf for p >= 1, NaN for NaN.
   // Above the median the upper tail is solved for 1 - p, which is exact there.
@@ -159,8 +159,8 @@ class BasicFDistribution {
   // calls: both tails and their logarithms to about 1e-13 relative (a few
   // times that in the deep tails of large degrees of freedom), at most about
   // 250 density evaluations a tail; both quantiles by Newton-Halley on it,
-  // at most 1,600 evaluations (counts the tests hold; the README gives the
-  // medians). Same domain, edge
+  // at most 1,600 evaluations over the reference rows (counts the tests hold;
+  // the README gives the figures over random inputs). Same domain, edge
   // values and exceptions as the closed forms. An independent method, for
   // checking the closed forms against, and what the guard answers with.
   Tails quadratureBoth(double F) const {
@@ -273,7 +273,7 @@ class BasicFDistribution {
   // 1e-10 (1e-5 after a Halley step, whose next error is the cube of it) or x
   // no longer moves: within the targets' range (down to 1e-300, so |H| below
   // about 700) the rounding of g stays far below 1e-10, so one of them is
-  // always reached (the README gives the steps measured). Raises Exception
+  // always reached (the README says how often that was tried). Raises Exception
   // after kMaxSteps steps without it, which no input is known to do.
   double solve(double target, bool upper) const {
     const double lnTarget = std::log(target);

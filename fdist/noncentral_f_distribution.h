@@ -160,11 +160,11 @@ class NoncentralFDistribution {
   // subnormals comes back within one spacing (2^-1074) of it, and 0 where it
   // lies below about 2^-1075. Above the median the upper tail is solved for
   // 1 - p.
-  double quantile(double p) const { return quantileOf(p, nullptr); }
+  double quantile(double p) const { return quantileOf(p, false, nullptr); }
 
   // The F with P(X > F) = q: +inf for q <= 0, 0 for q >= 1, NaN for NaN;
   // raises QuantileOverflow when F would exceed 8.9e307.
-  double upperQuantile(double q) const { return upperQuantileOf(q, nullptr); }
+  double upperQuantile(double q) const { return quantileOf(q, true, nullptr); }
 
   // The work of one quantile search (detail/noncentral_quantile.h): the
   // steps, each one tail evaluation, by kind (Newton, secant, bisection, a
@@ -174,8 +174,8 @@ class NoncentralFDistribution {
   // quantile and upperQuantile, answering as the calls without work do, and
   // setting work to that call's work (all zero where no search runs:
   // lambda = 0 or a target at an edge).
-  double quantile(double p, QuantileWork& work) const { return quantileOf(p, &(work = QuantileWork{})); }
-  double upperQuantile(double q, QuantileWork& work) const { return upperQuantileOf(q, &(work = QuantileWork{})); }
+  double quantile(double p, QuantileWork& work) const { return quantileOf(p, false, &(work = QuantileWork{})); }
+  double upperQuantile(double q, QuantileWork& work) const { return quantileOf(q, true, &(work = QuantileWork{})); }
 
   // df2 (df1 + lambda) / (df1 (df2 - 2)) for df2 > 2; +inf for df2 <= 2.
   double mean() const { return df2 > 2.0 ? df2 * (df1 + lambda) / (df1 * (df2 - 2.0)) : kInf; }
@@ -246,20 +246,15 @@ class NoncentralFDistribution {
     }
   }
 
-  double quantileOf(double p, QuantileWork* work) const {
-    if (lambda == 0.0) return central_.quantile(p);
-    if (const auto edge = detail::quantileAtEdge(p, false)) return *edge;
-    return named("quantile", p, [&] {
-      return p <= 0.5 ? detail::noncentralQuantile(mixture_, p, false, work)
-                      : detail::noncentralQuantile(mixture_, 1.0 - p, true, work);
-    });
-  }
-  double upperQuantileOf(double q, QuantileWork* work) const {
-    if (lambda == 0.0) return central_.upperQuantile(q);
-    if (const auto edge = detail::quantileAtEdge(q, true)) return *edge;
-    return named("upperQuantile", q, [&] {
-      return q <= 0.5 ? detail::noncentralQuantile(mixture_, q, true, work)
-                      : detail::noncentralQuantile(mixture_, 1.0 - q, false, work);
+  // The quantile of the lower (upper false) or upper tail: the central
+  // distribution's at lambda = 0, the edges' rules, and the mixture's search on
+  // the smaller of the two tails.
+  double quantileOf(double target, bool upper, QuantileWork* work) const {
+    if (lambda == 0.0) return upper ? central_.upperQuantile(target) : central_.quantile(target);
+    if (const auto edge = detail::quantileAtEdge(target, upper)) return *edge;
+    return named(upper ? "upperQuantile" : "quantile", target, [&] {
+      return target <= 0.5 ? detail::noncentralQuantile(mixture_, target, upper, work)
+                           : detail::noncentralQuantile(mixture_, 1.0 - target, !upper, work);
     });
   }
 

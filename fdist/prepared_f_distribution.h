@@ -102,25 +102,17 @@ class PreparedFDistribution {
   }
 
   // P(X <= F) and P(X > F), both at once, and each: as FDistribution.
-  Tails both(double F) const {
-    if (!(F > 0.0) || F == kInf) return singleCall_.both(F);
-    bool upper;
-    double lnSmall;
-    if (!smallerTail(std::log(F), upper, lnSmall)) return singleCall_.both(F);
-    const double small = std::exp(lnSmall);
-    return upper ? Tails{1.0 - small, small} : Tails{small, 1.0 - small};
-  }
   double cdf(double F) const { return both(F).lower; }
   double upperTail(double F) const { return both(F).upper; }
+  Tails both(double F) const {
+    detail::SmallerTail small;
+    return smallerTailAt(F, small) ? small.tails() : singleCall_.both(F);
+  }
 
   // The tails' natural logarithms: as FDistribution.
   LogTails logBoth(double F) const {
-    if (!(F > 0.0) || F == kInf) return singleCall_.logBoth(F);
-    bool upper;
-    double lnSmall;
-    if (!smallerTail(std::log(F), upper, lnSmall)) return singleCall_.logBoth(F);
-    const double lnLarge = detail::log1mexp(lnSmall);
-    return upper ? LogTails{lnLarge, lnSmall} : LogTails{lnSmall, lnLarge};
+    detail::SmallerTail small;
+    return smallerTailAt(F, small) ? small.logTails() : singleCall_.logBoth(F);
   }
   double logCdf(double F) const { return logBoth(F).lower; }
   double logUpperTail(double F) const { return logBoth(F).upper; }
@@ -166,9 +158,8 @@ class PreparedFDistribution {
   // answered from the table or the table's own closed forms: true only for F > 0 in the cases the class comment lists
   // (chiefly tails below 1e-300), and for the targets of such tails.
   bool tailFallsBack(double F) const {
-    bool upper;
-    double lnSmall;
-    return F > 0.0 && F < kInf && !smallerTail(std::log(F), upper, lnSmall);
+    detail::SmallerTail small;
+    return F > 0.0 && F < kInf && !smallerTailAt(F, small);
   }
   bool quantileFallsBack(double p) const {
     bool fellBack = false;
@@ -230,19 +221,20 @@ class PreparedFDistribution {
     return q <= 0.5 ? solve(q, true, fellBack) : solve(1.0 - q, false, fellBack);
   }
 
-  // The smaller tail's logarithm at x, from the tables or beyond the cut-offs
-  // in closed form; false where FDistribution must answer.
-  bool smallerTail(double x, bool& upper, double& lnSmall) const {
-    if (!usable_) return false;
-    upper = x > median_;
-    if (detail::lnTailFromTable(upper ? upper_ : lower_, x, lnSmall)) return true;
+  // The smaller tail's logarithm at F, from the tables or beyond the
+  // cut-offs in closed form; false where FDistribution must answer (F <= 0,
+  // +inf or NaN among them).
+  bool smallerTailAt(double F, detail::SmallerTail& small) const {
+    if (!(F > 0.0) || F == kInf || !usable_) return false;
+    const double x = std::log(F);
+    small.upper = x > median_;
+    if (detail::lnTailFromTable(small.upper ? upper_ : lower_, x, small.lnSmall)) return true;
     // Between a table's 1e-300 end and its cut-off, above 8.9e307, or a
     // complement that would lose digits: false.
     const std::optional<detail::SmallerTail> beyond = cutOffs_.smallerTail(x);
     if (!beyond) return false;
-    upper = beyond->upper;
-    lnSmall = beyond->lnSmall;
-    return lnSmall >= std::log(kSmallestTail);
+    small = *beyond;
+    return small.lnSmall >= std::log(kSmallestTail);
   }
 
   // The F with smaller tail target (<= 1/2) on the given side: from the table,

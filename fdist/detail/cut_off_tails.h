@@ -12,13 +12,24 @@
 #include "fdist/detail/log_f_integrand.h"
 #include "fdist/detail/log_value.h"
 #include "fdist/log_f_quadrature.h"
+#include "fdist/tails.h"
 
 namespace morvith::detail {
 
 // The smaller of the two tails at a point, as its logarithm, and which it is.
+// Both tails and their logarithms follow from it.
 struct SmallerTail {
   bool upper;
   double lnSmall;
+
+  Tails tails() const {
+    const double small = std::exp(lnSmall);
+    return upper ? Tails{1.0 - small, small} : Tails{small, 1.0 - small};
+  }
+  LogTails logTails() const {
+    const double lnLarge = log1mexp(lnSmall);
+    return upper ? LogTails{lnLarge, lnSmall} : LogTails{lnSmall, lnLarge};
+  }
 };
 
 // Beyond the lower cut-off H has slope a, beyond the upper one -b (to within
