@@ -28,7 +28,18 @@ root, T being the tail the library solves on (Q for q <= 1/2, else 1 - Q): a
 relative error e of that tail moves the eta^2 limit by e over it.
 
 Run: python3 make_effect_size_reference.py > effect_size_reference.inc
+
+With --examples it prints instead, for the published worked examples held by
+EffectSize.PublishedWorkedExamples (tests/test_effect_size.cpp), or for the
+inputs given after it (df1 df2 F level [lambda ...]), eta^2, Cohen's f and both
+noncentrality limits to 20 digits, with the limits on each scale a source may
+print them on (eta^2 as lambda / (lambda + N), N = df1 + df2 + 1, or as
+lambda / (lambda + df2); Cohen's f as sqrt(lambda / N), sqrt(lambda / df2) or
+sqrt(lambda / N) sqrt((df1 + 1) / df1)), and the lower tail P(X <= F; lambda)
+at each lambda listed. Here the level is the exact decimal, as a source means it, not
+its double; df1, df2 and F are the doubles the library is given.
 """
+import sys
 from multiprocessing import Pool
 
 from mpmath import mp, mpf, log, exp, loggamma, sqrt, floor, fsum, nstr
@@ -158,7 +169,52 @@ def d(x):
     return repr(float(x))
 
 
+# {df1, df2, F, level, noncentralities whose lower tail a source prints}
+PUBLISHED_EXAMPLES = [
+    (3, 76, "5", "0.95", ()),
+    (2, 40, "7.47403193349075", "0.90", ()),
+    (3, 35, "45.8", "0.90", ()),
+    (3, 123, "4", "0.90", ()),
+    (4, 75, "3.5", "0.95", ("0.7781436", "29.72949219")),
+]
+
+
+def print_example(df1, df2, F, level, lambdas):
+    df1, df2, F = mpf(float(df1)), mpf(float(df2)), mpf(float(F))
+    level = mpf(level)
+    lamL, beyondL, _ = limit(df1, df2, F, (1 - level) / 2)
+    lamU, beyondU, _ = limit(df1, df2, F, (1 + level) / 2)
+    N = df1 + df2 + 1
+    t = df1 * F / df2
+
+    def pair(fn):
+        return "[%s, %s]" % (nstr(fn(lamL), 20), nstr(fn(lamU), 20))
+
+    print("F(%s, %s) = %s, level %s" % (nstr(df1, 17), nstr(df2, 17), nstr(F, 17), nstr(level, 17)))
+    print("  eta^2                        %s" % nstr(t / (1 + t), 20))
+    print("  Cohen's f                    %s" % nstr(sqrt(t), 20))
+    print("  lambda                       %s%s" % (pair(lambda x: x), " (beyond 1e8)" if beyondL or beyondU else ""))
+    print("  eta^2, lambda/(lambda+N)     %s" % pair(lambda x: x / (x + N)))
+    print("  eta^2, lambda/(lambda+df2)   %s" % pair(lambda x: x / (x + df2)))
+    print("  f, sqrt(lambda/N)            %s" % pair(lambda x: sqrt(x / N)))
+    print("  f, sqrt(lambda/df2)          %s" % pair(lambda x: sqrt(x / df2)))
+    print("  f sqrt((df1+1)/df1)          %s" % pair(lambda x: sqrt(x / N * (df1 + 1) / df1)))
+    for lam in lambdas:
+        print("  P(X <= F; %s)  %s" % (lam, nstr(1 - upper_tail(df1, df2, F, mpf(lam))[0], 20)))
+
+
+def examples(args):
+    if args:
+        print_example(args[0], args[1], args[2], args[3], tuple(args[4:]))
+        return
+    for df1, df2, F, level, lambdas in PUBLISHED_EXAMPLES:
+        print_example(df1, df2, F, level, lambdas)
+
+
 def main():
+    if sys.argv[1:2] == ["--examples"]:
+        examples(sys.argv[2:])
+        return
     all_cases = cases()
     with Pool() as pool:
         rows = pool.map(row, all_cases, chunksize=1)
