@@ -65,9 +65,31 @@ void Form1::InitializeComponent() {
   buttonClose = new QPushButton;
 
   setUpdatesEnabled(false);  // no drawing while the controls are configured
-
   const QFont formFont = windowFont(11.25);
-  const QSize cell = characterCell(formFont);
+  placeControls(characterCell(formFont));
+  nameControls();
+  connectControls();
+  setFont(formFont);  // reaches the buttons; labels and fields keep their own
+  setObjectName(QStringLiteral("Form1"));
+  // A normal top-level window, not a dialog: no transient-for, listed by
+  // taskbars, with a minimise button.
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowTitle(QStringLiteral("F distribution"));
+  setContentsMargins(4, 4, 4, 4);
+
+  panel = new ResultPanel(this);  // hidden until a press; its Copy and answer lines come after "close"
+  setTabOrder(buttonClose, panel->copyButton());
+  setTabOrder(panel->copyButton(), panel->answerLines());
+
+  setUpdatesEnabled(true);
+  textBoxDF1->setFocus();
+}
+
+// The controls at their designed places scaled to the font's character cell,
+// the window's client area likewise, the children joined to the window in
+// reverse order and the focus order set apart.
+void Form1::placeControls(QSize cell) {
   struct Control {
     QWidget* widget;
     const char* name;
@@ -92,6 +114,20 @@ void Form1::InitializeComponent() {
     c.widget->setGeometry(scaledToCell(c.design, cell));
     if (!qobject_cast<QPushButton*>(c.widget)) c.widget->setFont(fieldFont);
   }
+  specifiedClient = scaledToCell(QRect(QPoint(0, 0), kDesignClientSize), cell).size();
+  resize(specifiedClient);
+  for (auto it = std::rbegin(controls); it != std::rend(controls); ++it) it->widget->setParent(this);
+  setTabOrder(textBoxDF1, textBoxDF2);
+  setTabOrder(textBoxDF2, textBoxF);
+  setTabOrder(textBoxF, textBoxP);
+  setTabOrder(textBoxP, buttonP);
+  setTabOrder(buttonP, buttonF);
+  setTabOrder(buttonF, buttonClose);
+}
+
+// The labels' and buttons' texts; each field named by its label for screen
+// readers; no button pressed by Enter in a field.
+void Form1::nameControls() {
   label1->setText(QStringLiteral("df1 ="));
   label2->setText(QStringLiteral("df2 ="));
   label3->setText(QStringLiteral("F ="));
@@ -100,48 +136,23 @@ void Form1::InitializeComponent() {
   buttonF->setText(QStringLiteral("p -> F"));
   buttonClose->setText(QStringLiteral("close"));
   for (QPushButton* button : {buttonP, buttonF, buttonClose}) {
-    button->setAutoDefault(false);  // Enter in a field presses no button
+    button->setAutoDefault(false);
     button->setDefault(false);
   }
-  // Screen readers name each field by its label.
   label1->setBuddy(textBoxDF1);
   label2->setBuddy(textBoxDF2);
   label3->setBuddy(textBoxF);
   label4->setBuddy(textBoxP);
+}
+
+// The presses, and an edit in any field greying the shown answer.
+void Form1::connectControls() {
   forgetAnswers();
   for (QLineEdit* field : {textBoxDF1, textBoxDF2, textBoxF, textBoxP})
     connect(field, &QLineEdit::textEdited, this, &Form1::forgetAnswers);
   connect(buttonP, &QPushButton::clicked, this, &Form1::buttonP_Click);
   connect(buttonF, &QPushButton::clicked, this, &Form1::buttonF_Click);
   connect(buttonClose, &QPushButton::clicked, this, &Form1::buttonClose_Click);
-
-  specifiedClient = scaledToCell(QRect(QPoint(0, 0), kDesignClientSize), cell).size();
-  resize(specifiedClient);
-
-  // Children join the window in reverse order; the focus order is set apart.
-  for (auto it = std::rbegin(controls); it != std::rend(controls); ++it) it->widget->setParent(this);
-  setTabOrder(textBoxDF1, textBoxDF2);
-  setTabOrder(textBoxDF2, textBoxF);
-  setTabOrder(textBoxF, textBoxP);
-  setTabOrder(textBoxP, buttonP);
-  setTabOrder(buttonP, buttonF);
-  setTabOrder(buttonF, buttonClose);
-
-  setFont(formFont);  // reaches the buttons; labels and fields keep their own
-  setObjectName(QStringLiteral("Form1"));
-  // A normal top-level window, not a dialog: no transient-for, listed by
-  // taskbars, with a minimise button.
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
-  setWindowTitle(QStringLiteral("F distribution"));
-  setContentsMargins(4, 4, 4, 4);
-
-  panel = new ResultPanel(this);  // hidden until a press; its Copy and answer lines come after "close"
-  setTabOrder(buttonClose, panel->copyButton());
-  setTabOrder(panel->copyButton(), panel->answerLines());
-
-  setUpdatesEnabled(true);
-  textBoxDF1->setFocus();
 }
 
 void Form1::keyPressEvent(QKeyEvent* event) {

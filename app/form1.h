@@ -53,6 +53,9 @@ class Form1 : public QDialog {
 
  private:
   void InitializeComponent();
+  void placeControls(QSize cell);
+  void nameControls();
+  void connectControls();
   void buttonP_Click();
   void buttonF_Click();
   void buttonClose_Click();

@@ -185,18 +185,9 @@ void ResultPanel::arrange(const WindowLayout& layout) {
   showNote();
 }
 
-void ResultPanel::buildChart() {
-  if (drawn.xTicks.isEmpty() && drawn.yTicks.isEmpty()) return;  // no answer yet
-  // As many x ticks as the plot area's width leaves each label room for,
-  // with a space of two average characters between neighbours.
-  const int plotWidth = plot->maximumWidth() < QWIDGETSIZE_MAX ? plot->maximumWidth() : 340;
-  auto* chart = new QChart;
-  chart->legend()->setAlignment(Qt::AlignBottom);
-  chart->setMargins(QMargins(2, 2, 2, 2));
-  QCategoryAxis* xAxis = axisOf({}, drawn.xMin, drawn.xMax, drawn.xTitle);
-  chart->addAxis(xAxis, Qt::AlignBottom);  // the chart's theme gives the labels their font
-  const QFontMetrics labels(xAxis->labelsFont());
-  const double areaWidth = plotWidth - 70;  // less the y axis with its labels and title, and the margins
+// As many x ticks as the plot area's width leaves each label room for, with
+// a space of two average characters between neighbours.
+QList<AxisTick> ResultPanel::fittedXTicks(const QFontMetrics& labels, double areaWidth) const {
   QList<AxisTick> xTicks = drawn.xTicks;
   for (int most = 6; most >= 2; --most) {
     xTicks = drawn.logScale ? logTicks(drawn.xMin, drawn.xMax, most) : roundTicks(drawn.xMin, drawn.xMax, most);
@@ -206,13 +197,13 @@ void ResultPanel::buildChart() {
     const double spacing = areaWidth * (xTicks[1].at - xTicks[0].at) / (drawn.xMax - drawn.xMin);
     if (widest + 2 * labels.averageCharWidth() <= spacing) break;
   }
-  for (const AxisTick& tick : xTicks) xAxis->append(tick.label, tick.at);
-  xAxis->setRange(drawn.xMin, drawn.xMax);
-  // As many y ticks as the plot area's height leaves each label room for,
-  // with a label's height between neighbours: Qt Charts elides a category
-  // label that has less.
-  const int plotHeight = plot->maximumHeight() < QWIDGETSIZE_MAX ? plot->maximumHeight() : 230;
-  const double areaHeight = plotHeight - 4 * labels.height() - 20;  // less the x labels, title, legend, margins
+  return xTicks;
+}
+
+// As many y ticks as the plot area's height leaves each label room for, with
+// a label's height between neighbours: Qt Charts elides a category label that
+// has less.
+QList<AxisTick> ResultPanel::fittedYTicks(const QFontMetrics& labels, double areaHeight) const {
   QList<AxisTick> yTicks = drawn.yTicks;
   for (int most = 5; most >= 2 && yTicks.size() >= 2; --most) {
     yTicks = roundTicks(0.0, drawn.yMax, most);
@@ -220,7 +211,42 @@ void ResultPanel::buildChart() {
     const double spacing = areaHeight * (yTicks[1].at - yTicks[0].at) / drawn.yMax;
     if (2 * labels.height() <= spacing) break;
   }
-  QCategoryAxis* yAxis = axisOf(yTicks, 0.0, drawn.yMax, drawn.yTitle);
+  return yTicks;
+}
+
+// The vertical line at the answer's F, dashed where F lies beyond the plotted
+// range. The legend keeps one row: where the marker's value would not fit in
+// it, the marker is named "F" alone (the heading gives its value).
+QLineSeries* ResultPanel::markerSeries(QChart* chart, int plotWidth) const {
+  auto* marker = new QLineSeries(chart);
+  marker->setObjectName(QStringLiteral("marker"));
+  marker->append(drawn.markerX, 0.0);
+  marker->append(drawn.markerX, drawn.yMax);
+  const QFontMetrics legend(chart->legend()->font());
+  const int legendWidth = legend.horizontalAdvance(kLowerName + kUpperName + markerName) + 3 * 40;
+  marker->setName(legendWidth <= plotWidth ? markerName : QStringLiteral("F"));
+  QPen pen(kMarker);
+  pen.setWidth(2);
+  if (drawn.beyondRange) pen.setStyle(Qt::DashLine);
+  marker->setPen(pen);
+  return marker;
+}
+
+void ResultPanel::buildChart() {
+  if (drawn.xTicks.isEmpty() && drawn.yTicks.isEmpty()) return;  // no answer yet
+  const int plotWidth = plot->maximumWidth() < QWIDGETSIZE_MAX ? plot->maximumWidth() : 340;
+  auto* chart = new QChart;
+  chart->legend()->setAlignment(Qt::AlignBottom);
+  chart->setMargins(QMargins(2, 2, 2, 2));
+  QCategoryAxis* xAxis = axisOf({}, drawn.xMin, drawn.xMax, drawn.xTitle);
+  chart->addAxis(xAxis, Qt::AlignBottom);  // the chart's theme gives the labels their font
+  const QFontMetrics labels(xAxis->labelsFont());
+  const double areaWidth = plotWidth - 70;  // less the y axis with its labels and title, and the margins
+  for (const AxisTick& tick : fittedXTicks(labels, areaWidth)) xAxis->append(tick.label, tick.at);
+  xAxis->setRange(drawn.xMin, drawn.xMax);
+  const int plotHeight = plot->maximumHeight() < QWIDGETSIZE_MAX ? plot->maximumHeight() : 230;
+  const double areaHeight = plotHeight - 4 * labels.height() - 20;  // less the x labels, title, legend, margins
+  QCategoryAxis* yAxis = axisOf(fittedYTicks(labels, areaHeight), 0.0, drawn.yMax, drawn.yTitle);
   chart->addAxis(yAxis, Qt::AlignLeft);
   auto add = [&](QAbstractSeries* series) {
     chart->addSeries(series);
@@ -237,20 +263,7 @@ void ResultPanel::buildChart() {
     above->setObjectName(QStringLiteral("upperArea"));
     add(above);
   }
-  auto* marker = new QLineSeries(chart);
-  marker->setObjectName(QStringLiteral("marker"));
-  marker->append(drawn.markerX, 0.0);
-  marker->append(drawn.markerX, drawn.yMax);
-  // The legend keeps one row: where the marker's value would not fit in it,
-  // the marker is named "F" alone (the heading gives its value).
-  const QFontMetrics legend(chart->legend()->font());
-  const int legendWidth = legend.horizontalAdvance(kLowerName + kUpperName + markerName) + 3 * 40;
-  marker->setName(legendWidth <= plotWidth ? markerName : QStringLiteral("F"));
-  QPen pen(kMarker);
-  pen.setWidth(2);
-  if (drawn.beyondRange) pen.setStyle(Qt::DashLine);
-  marker->setPen(pen);
-  add(marker);
+  add(markerSeries(chart, plotWidth));
   QChart* old = plot->chart();
   plot->setChart(chart);
   delete old;

@@ -10,8 +10,11 @@
 
 #include "app/density_plot.h"
 
+class QChart;
 class QChartView;
+class QFontMetrics;
 class QLabel;
+class QLineSeries;
 class QMenu;
 class QPushButton;
 
@@ -51,6 +54,9 @@ class ResultPanel : public QWidget {
   void copyAnswer();
   void copySelectionOrAll();
   void buildChart();
+  QList<AxisTick> fittedXTicks(const QFontMetrics& labels, double areaWidth) const;
+  QList<AxisTick> fittedYTicks(const QFontMetrics& labels, double areaHeight) const;
+  QLineSeries* markerSeries(QChart* chart, int plotWidth) const;
   void showNote();
 
   QLabel* answer;
