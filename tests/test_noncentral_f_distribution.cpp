@@ -1,7 +1,9 @@
 // NoncentralFDistribution: powers of F tests down to alpha = 1e-20 against
 // the mpmath reference table, lambda = 0 and tiny lambda against the central
 // distribution, round trips of the quantiles and the noncentrality finder,
-// the edges of the domain and the closed-form moments; and a property harness
+// the edges of the domain and the closed-form moments; the power analyses
+// people run (df1 1..20, df2 2..1000, lambda 0.1..300) against Boost.Math on a
+// grid of p; and a property harness
 // over the whole accepted range with every call under the watchdog. The sums,
 // the quantile search and the finder against the reference table are in
 // test_poisson_mixture.cpp, test_noncentral_quantile.cpp and
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <boost/math/distributions/non_central_f.hpp>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -277,5 +280,48 @@ TEST(NoncentralFProperties, RandomInputsOverTheWholeRange) {
   }
   std::printf("%ld noncentral cases with seed %lu; slowest call %.3f ms\n", cases, seed, watchdog.slowestMs());
 }
+
+// Where users of the noncentral F work: power and sample-size checks with df1
+// 1..20, df2 from 2 to 1000 and lambda from 0.1 to 300, over p from 1e-6 to
+// 1 - 1e-5 (every hundredth between, and the decades at both ends). At each
+// quantile F of p, the smaller tail there must give back its target, and
+// Boost.Math's non_central_f, an independent sum, must agree with the
+// library's tail within 3e-12 relative: Boost's own error, measured against
+// mpmath at 40 digits, reaches 2.2e-12 here (its lower tail of 0.16 at (9, 30,
+// 300) is off by 3.5e-13 where the library is within 3e-16). One test per
+// df1, so that ctest spreads the grid over its jobs.
+class NoncentralWhereUsersWork : public testing::TestWithParam<int> {};
+
+TEST_P(NoncentralWhereUsersWork, QuantilesAndTailsAgainstBoost) {
+  const double df1 = GetParam();
+  const double df2s[] = {2, 3, 4, 5, 6, 8, 10, 12, 15, 20, 25, 30, 40, 50, 60, 80, 100, 120, 200, 500, 1000};
+  const double lambdas[] = {0.1, 0.5, 1, 2, 3, 5, 8, 10, 15, 20, 30, 50, 100, 300};
+  std::vector<double> targets = {1e-6, 1e-5, 1e-4, 1e-3};
+  for (int k = 1; k < 100; ++k) targets.push_back(k / 100.0);
+  for (double q : {1e-3, 1e-4, 1e-5}) targets.push_back(1.0 - q);
+  for (double df2 : df2s) {
+    for (double lambda : lambdas) {
+      const NoncentralFDistribution d(df1, df2, lambda);
+      const boost::math::non_central_f boost(df1, df2, lambda);
+      for (double p : targets) {
+        const double F = d.quantile(p);
+        const bool upper = p > 0.5;
+        const double target = upper ? 1.0 - p : p;
+        const double tail = upper ? d.upperTail(F) : d.cdf(F);
+        const double boostTail =
+            upper ? boost::math::cdf(boost::math::complement(boost, F)) : boost::math::cdf(boost, F);
+        const double roundTrip = std::fabs(tail - target) / target, fromBoost = std::fabs(tail - boostTail) / boostTail;
+        if (roundTrip > 1e-13 || fromBoost > 3e-12) {
+          ADD_FAILURE() << name(df1, df2, lambda, p) << ": quantile " << F << ", tail " << tail << " (target " << target
+                        << ", relative " << roundTrip << ", tolerance 1e-13), Boost's " << boostTail << " (relative "
+                        << fromBoost << ", tolerance 3e-12)";
+          return;
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PowerAnalyses, NoncentralWhereUsersWork, testing::Range(1, 21));
 
 }  // namespace
