@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "fdist/basic_f_distribution.h"
+#include "fdist/detail/noncentrality_finder.h"
 #include "fdist/exception.h"
 #include "fdist/noncentral_f_distribution.h"
 
@@ -77,9 +78,8 @@ struct EffectSizeInterval {
 // Failures: lambda beyond NoncentralFDistribution's 1e8 cannot be evaluated;
 // a limit beyond it is returned as the bound (lambda = 1e8, eta^2 at 1e8)
 // with lowerBeyondRange or upperBeyondRange set, the true limit lying above
-// it. That is decided by the noncentral tail at 1e8 itself (one more tail,
-// only where the finder raised): where that tail says the limit lies within
-// the range the finder's Exception is raised again. F = +inf gives both
+// it. That is decided by the finder's own tail at 1e8, where its search then
+// ends (detail::noncentralityLimit), at no extra cost. F = +inf gives both
 // limits beyond the range. A level outside (0, 1) (or NaN) raises
 // "level should lie between 0 and 1.". Nothing is allocated, nothing is kept
 // between calls.
@@ -114,11 +114,11 @@ class FTestEffectSize {
     EffectSizeInterval r{level, 0.0, 0.0, 0.0, 0.0, false, false};
     if (F == 0.0) return r;
     const Limit lower = F == kInf ? Limit{kMaxLambda, true} : limit(0.5 * (1.0 - level));
-    const Limit upper = lower.beyond ? lower : limit(0.5 * (1.0 + level));
+    const Limit upper = lower.beyondRange ? lower : limit(0.5 * (1.0 + level));
     r.lowerNoncentrality = lower.lambda;
     r.upperNoncentrality = upper.lambda;
-    r.lowerBeyondRange = lower.beyond;
-    r.upperBeyondRange = upper.beyond;
+    r.lowerBeyondRange = lower.beyondRange;
+    r.upperBeyondRange = upper.beyondRange;
     r.lower = etaSquaredOfNoncentrality(lower.lambda);
     r.upper = etaSquaredOfNoncentrality(upper.lambda);
     return r;
@@ -150,24 +150,12 @@ class FTestEffectSize {
     return {m1 * mF / m2, e1 + eF - e2};
   }
 
-  struct Limit {
-    double lambda;
-    bool beyond;
-  };
+  using Limit = detail::NoncentralityLimit;
 
   // The lambda with P(X > F; lambda) = q, or the bound where it lies beyond.
   Limit limit(double q) const {
-    try {
-      return {NoncentralFDistribution::findNoncentrality(df1, df2, F, q), false};
-    } catch (const Exception&) {
-      // Beyond the range exactly where the tail at the bound still falls short
-      // of q (P(X > F) rises with lambda); compared on the smaller tail's
-      // logarithm, as the finder solves.
-      const LogTails atBound = NoncentralFDistribution(df1, df2, kMaxLambda).logBoth(F);
-      const bool beyond = q <= 0.5 ? atBound.upper < std::log(q) : atBound.lower > std::log1p(-q);
-      if (!beyond) throw;
-      return {kMaxLambda, true};
-    }
+    detail::NoncentralitySearch count;
+    return detail::noncentralityLimit(df1, df2, F, q, count);
   }
 };
 

@@ -14,7 +14,6 @@
 #include "fdist/basic_f_distribution.h"
 #include "fdist/detail/cut_off_tails.h"
 #include "fdist/detail/limits.h"
-#include "fdist/detail/log_value.h"
 #include "fdist/detail/stirling.h"
 #include "fdist/detail/tail_table.h"
 #include "fdist/detail/tail_table_builder.h"

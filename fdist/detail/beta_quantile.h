@@ -91,26 +91,26 @@ inline double paulsonStart(const Aim& aim, QuantileWork& work) {
 
 // The model phase's search, on rootIteration in ln F: g = ln(dens/r) -
 // ln target with the slope sigma r; its stops are its own (the model met, or
-// no finite rate) and end in settled moves; the bound is kModelSteps.
+// no finite rate) and end in settled points; the bound is kModelSteps.
 struct ModelSearch {
   Aim& aim;
   QuantileWork& work;
   double F;  // the iterate's F: the start as given, then e^(ln F) of each move
   RootBracket bracket{kLogSmallest, kLogLargestQuantile};
-  bool stop = false;  // the model met the target, or its density or rate is no finite positive number
 
   RootPoint at(double lnF) {
     const Shape& s = aim.shape();
     const DensityOfLnF d = densityOfLnF(s, F);
     const double r = tailRate<RateRounding::eightCFirst>(d.D, logDensityCurvature(s.a, s.b, s.w, d.D));
     const double g = d.log - std::log(r) - aim.lnTarget;
-    stop = !(r > 0) || !std::isfinite(r) || !std::isfinite(d.log) || std::fabs(g) < 1e-3;
-    if (!stop) bracket.narrow(lnF, aim.sigma * g < 0);
-    return {g, aim.sigma * r, 0};
+    // Settled where the model met the target, or its density or rate is no
+    // finite positive number.
+    const bool settled = !(r > 0) || !std::isfinite(r) || !std::isfinite(d.log) || std::fabs(g) < 1e-3;
+    if (!settled) bracket.narrow(lnF, aim.sigma * g < 0);
+    return {g, aim.sigma * r, 0, settled};
   }
 
   RootStep step(double lnF, const RootPoint& p) const {
-    if (stop) return {0, false};
     double size = p.g / p.slope;
     if (p.g < 0) {
       const double lnT = p.g + aim.lnTarget;
@@ -124,7 +124,6 @@ struct ModelSearch {
   }
 
   RootMove move(double lnF, double size) {
-    if (stop) return {lnF, RootMoveKind::settled, lnF};
     const double next = bracketedMove(bracket, lnF, size).next;
     F = fromLog(next);
     ++work.modelSteps;

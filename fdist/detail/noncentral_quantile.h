@@ -50,7 +50,7 @@ inline double patnaikStart(const PoissonMixture& mix, double target, bool upper)
 // kept inside a bracket: a step beyond an edge not yet tried tries that edge
 // (one evaluation settles an answer beyond the doubles), another step that
 // leaves the bracket bisects it. Its stops are its own (the iteration's rule
-// is never met) and end in settled moves.
+// is never met) and end in settled points and moves.
 struct NoncentralQuantileSearch {
   const PoissonMixture& mix;
   bool upper;
@@ -63,12 +63,10 @@ struct NoncentralQuantileSearch {
   RootBracket bracket{kNoncentralLowest, kNoncentralHighest};
   bool loTried = false, hiTried = false;
   double gLo = std::numeric_limits<double>::infinity(), gHi = std::numeric_limits<double>::infinity();
-  // The last point evaluated: F = e^x, its mode anchor, ln T and g, and
-  // whether the bracket closed on it.
+  // The last point evaluated: F = e^x, its mode anchor, ln T and g.
   PoissonMixture::At point{};
   PoissonMixture::Anchor mode{};
   double lnT = 0.0, g = 0.0;
-  bool closed = false;
   // The previous point and the last exact slope, for the secant.
   double previousX = std::numeric_limits<double>::infinity(), previousG = 0.0, previousSlope = 0.0;
   bool secant = false;
@@ -82,8 +80,8 @@ struct NoncentralQuantileSearch {
     const double F = std::exp(x);
     if (F > 0.0 && F < std::numeric_limits<double>::min()) x = std::log(F);
     point = {x, F};
-    mode = mix.anchorAt(std::floor(mix.mu()), point);
-    if (work) ++work->tails, ++tailWork->anchors;
+    mode = mix.modeAnchor(point, tailWork);
+    if (work) ++work->tails;
     lnT = mix.tailWalk(point, upper, mode, tailWork).logSum;
     g = lnT - lnTarget;
     // ln T rises with x for the lower tail and falls for the upper one.
@@ -93,16 +91,15 @@ struct NoncentralQuantileSearch {
     loTried = loTried || x == kNoncentralLowest;
     hiTried = hiTried || x == kNoncentralHighest;
     if (bracket.lo == kNoncentralHighest) throw QuantileOverflow();
-    // Closed on x: a root below the lower edge (F rounds to 0), or a
+    // Settled on x: a root below the lower edge (F rounds to 0), or a
     // bracket as narrow as the doubles.
-    closed = bracket.hi == kNoncentralLowest || bracket.hi - bracket.lo <= 4e-16 * std::max(1.0, std::fabs(x));
-    return {g, 0.0, 0.0};
+    return {g, 0.0, 0.0,
+            bracket.hi == kNoncentralLowest || bracket.hi - bracket.lo <= 4e-16 * std::max(1.0, std::fabs(x))};
   }
 
   // Newton's step g / slope, with the secant's slope where it agrees with
-  // the last exact one, else the density's; none where the bracket closed.
+  // the last exact one, else the density's.
   RootStep step(double x, const RootPoint&) {
-    if (closed) return {0.0, false};
     double slope = (g - previousG) / (x - previousX);
     secant = slope / previousSlope > 0.5 && slope / previousSlope < 2.0;
     if (!secant) {
@@ -116,7 +113,6 @@ struct NoncentralQuantileSearch {
   }
 
   RootMove move(double x, double size) {
-    if (closed) return settledAt(x);
     double next = x - size;
     const bool newton = bracket.holds(next);
     if (!newton) {

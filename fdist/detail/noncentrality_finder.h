@@ -20,9 +20,6 @@
 
 namespace morvith::detail {
 
-// The largest noncentrality the mixture is summed for.
-inline constexpr double kMaxNoncentrality = 1e8;
-
 // The finder's bracket on lambda (g(lo) < 0 <= g(hi)), g at lambda = 0, and
 // whether its one step in ln lambda was taken.
 struct NoncentralityBracket {
@@ -56,7 +53,9 @@ inline double noncentralityOutsideStep(NoncentralityBracket& b, double l, double
 // g = +-(ln T(lambda) - ln target) with the exact slope from the density's
 // derivative in mu, kept inside the bracket by noncentralityOutsideStep. Its
 // stops are its own (the iteration's rule is never met): the bracket as
-// narrow as the doubles, or a step below 1e-13 lambda.
+// narrow as the doubles, or the largest noncentrality with its tail still
+// short of the target (settled points), or a step below 1e-13 lambda (a
+// settled move).
 struct NoncentralityFinderSearch {
   double df1, df2;
   PoissonMixture::At x;
@@ -65,11 +64,11 @@ struct NoncentralityFinderSearch {
   NoncentralityBracket b;
   NoncentralitySearch& count;
   // The last point evaluated: its mixture, mode anchor, ln T, g and slope,
-  // and whether the bracket closed on it.
+  // and whether it was the largest noncentrality, short of the target.
   std::optional<PoissonMixture> mix{};
   PoissonMixture::Anchor mode{};
   double lnT = 0.0, g = 0.0, slope = 0.0;
-  bool closed = false;
+  bool beyondRange = false;
 
   // A lambda beyond the largest is brought back into range first: to it,
   // or to the bracket's midpoint once the bracket has an upper end.
@@ -78,24 +77,22 @@ struct NoncentralityFinderSearch {
       l = b.bracket.hi == std::numeric_limits<double>::infinity() ? kMaxNoncentrality : b.bracket.midpoint();
     ++count.steps;
     mix.emplace(df1, df2, l);
-    mode = mix->anchorAt(std::floor(mix->mu()), x);
+    mode = mix->modeAnchor(x, nullptr);
     lnT = mix->tailWalk(x, upper, mode, nullptr).logSum;
     g = sign * (lnT - lnTarget);
     b.bracket.narrow(l, g < 0.0);
-    closed =
+    const bool closed =
         b.bracket.hi < std::numeric_limits<double>::infinity() && b.bracket.hi - b.bracket.lo <= 1e-15 * b.bracket.hi;
-    return {g, 0.0, 0.0};
+    beyondRange = !closed && l == kMaxNoncentrality && g < 0.0;
+    return {g, 0.0, 0.0, closed || beyondRange};
   }
 
-  RootStep step(double l, const RootPoint&) {
-    if (closed) return {0.0, false};
-    if (l == kMaxNoncentrality && g < 0.0) throw Exception("The noncentrality for this F and q is larger than 1e8.");
+  RootStep step(double, const RootPoint&) {
     slope = 0.5 * std::exp(mix->densityWalk(x, mode).logDQdMu - lnT);  // |d ln T / d lambda|
     return {g / slope, false};
   }
 
   RootMove move(double l, double size) {
-    if (closed) return {l, RootMoveKind::settled, l};
     const double next = l - size;
     // A step below 1e-13 l ends the search before the bracket is
     // consulted (its new end may be l itself). g carries the tail's
@@ -109,10 +106,18 @@ struct NoncentralityFinderSearch {
   }
 };
 
-// The noncentrality lambda >= 0 with P(X > F; lambda) = q; see
+// A confidence limit's noncentrality: the root, or the largest noncentrality
+// where the root lies beyond it.
+struct NoncentralityLimit {
+  double lambda;
+  bool beyondRange;
+};
+
+// The noncentrality lambda >= 0 with P(X > F; lambda) = q, or kMaxNoncentrality
+// with beyondRange where the tail there still falls short of q; see
 // NoncentralFDistribution::findNoncentrality for the method, its accuracy
-// and its failures. count gets the steps and the geometric bisections.
-inline double findNoncentrality(double df1, double df2, double F, double q, NoncentralitySearch& count) {
+// and its other failures. count gets the steps and the geometric bisections.
+inline NoncentralityLimit noncentralityLimit(double df1, double df2, double F, double q, NoncentralitySearch& count) {
   if (!(F > 0.0) || F == std::numeric_limits<double>::infinity()) throw Exception("F should be positive and finite.");
   if (!(q > 0.0 && q < 1.0)) throw Exception("q should lie between 0 and 1.");
   const bool upper = q <= 0.5;  // the tail solved on: the smaller at the root
@@ -123,7 +128,7 @@ inline double findNoncentrality(double df1, double df2, double F, double q, Nonc
   const double sign = upper ? 1.0 : -1.0;
   NoncentralityBracket b;
   b.gAtZero = sign * ((upper ? atZero.upper : atZero.lower) - lnTarget);
-  if (b.gAtZero >= 0.0) return 0.0;
+  if (b.gAtZero >= 0.0) return {0.0, false};
   const double start = std::max(1.0, df1 * F - df1);  // the lambda whose mean is F, a rough start
   NoncentralityFinderSearch search{df1, df2, x, upper, lnTarget, sign, b, count};
   RootOutcome outcome;
@@ -135,7 +140,14 @@ inline double findNoncentrality(double df1, double df2, double F, double q, Nonc
     throw Exception(where + std::string(e.what));
   }
   if (outcome.end == RootEnd::cap) throw Exception("The noncentrality search did not converge.");
-  return outcome.u;
+  return {outcome.u, search.beyondRange};
+}
+
+// The same as a root alone: Exception where it lies beyond kMaxNoncentrality.
+inline double findNoncentrality(double df1, double df2, double F, double q, NoncentralitySearch& count) {
+  const NoncentralityLimit limit = noncentralityLimit(df1, df2, F, q, count);
+  if (limit.beyondRange) throw Exception("The noncentrality for this F and q is larger than 1e8.");
+  return limit.lambda;
 }
 
 }  // namespace morvith::detail

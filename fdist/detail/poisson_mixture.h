@@ -17,6 +17,9 @@
 
 namespace morvith::detail {
 
+// The largest noncentrality the mixture is summed for.
+inline constexpr double kMaxNoncentrality = 1e8;
+
 // The sums for df1, df2 and noncentrality lambda, taken as checked by
 // NoncentralFDistribution. A loop past the bound its mathematics gives it
 // throws LoopBound; the public call names itself.
@@ -24,6 +27,12 @@ class PoissonMixture : public PoissonMixtureTerms {
  public:
   using TailWork = NoncentralTailWork;
   using PoissonMixtureTerms::PoissonMixtureTerms;
+
+  // The anchor at the Poisson mode, where every walk starts (counted in work).
+  Anchor modeAnchor(At x, TailWork* work) const {
+    if (work) ++work->anchors;
+    return anchorAt(std::floor(mu()), x);
+  }
 
   struct Sum {
     double logSum;   // ln of the tail
@@ -72,8 +81,7 @@ class PoissonMixture : public PoissonMixtureTerms {
   }
 
   LogTails logTailsAt(At x, TailWork* work) const {
-    const Anchor mode = anchorAt(std::floor(mu()), x);
-    if (work) ++work->anchors;
+    const Anchor mode = modeAnchor(x, work);
     const bool upperFirst = mode.lnQ <= mode.lnP;
     const double first = tailWalk(x, upperFirst, mode, work).logSum;
     double other;
@@ -153,13 +161,12 @@ class PoissonMixture : public PoissonMixtureTerms {
       const double lnTA = walk.upper ? A.lnQ : A.lnP;
       const double tOverT = std::exp(A.lnT - lnTA);  // t_A / T_A
       const Climb climb = addTerms(A, walk, tOverT, run);
-      if (climb.aboveLimit) return {kInf, true};
       if (climb.overflow) {
         A = anchorAt(climb.j, walk.x);
         if (walk.work) ++walk.work->anchors, ++walk.work->restarts;
         continue;
       }
-      if (!addZeroTerm(A, walk, climb.j, lnTA, run)) return {kInf, true};
+      addZeroTerm(A, walk, climb.j, lnTA, run);  // a sum without a limit never passes it
       return {A.lnW + lnTA + run.log(), false};
     }
   }

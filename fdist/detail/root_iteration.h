@@ -3,9 +3,10 @@
 // slope, Halley's correction where it is safe, the search's own safeguard
 // (a fallback step where the slope carries nothing, a bracket with bisection,
 // the ends of its range), a stop rule on |g| and a bound on the evaluations.
-// The closed-form quantile search (beta_quantile.h), the quadrature's
-// (basic_f_distribution.h), the noncentral F's (noncentral_quantile.h) and
-// its noncentrality finder (noncentrality_finder.h) run on it. For a bracketed root with no slope, see
+// The closed-form quantile search and its model phase (beta_quantile.h), the
+// quadrature's (basic_f_distribution.h), the noncentral F's
+// (noncentral_quantile.h), its noncentrality finder (noncentrality_finder.h)
+// and the prepared table's panel solve (chebyshev.h) run on it. For a bracketed root with no slope, see
 // bisection.h; for the bracket itself, root_bracket.h.
 #pragma once
 
@@ -18,9 +19,11 @@ namespace morvith::detail {
 
 // What a search's function gives at an iterate u: the residual g(u) whose
 // root is sought, its slope g'(u) and its curvature g''(u) (0 where unknown:
-// Halley's factor is then 1).
+// Halley's factor is then 1), and whether the search's own stop holds there
+// before any step (its bracket closed on u, or its model met): u answers.
 struct RootPoint {
   double g, slope, curvature;
+  bool settled = false;
 };
 
 // A step: the iterate moves to u - size; halley says that Halley's factor lay
@@ -106,8 +109,8 @@ struct RootOutcome {
 // leaves it) narrows its RootBracket in at() by the sign of g and moves with
 // bracketedMove; a secant or other approximate slope goes into
 // RootPoint::slope with curvature 0 (Newton's step alone); a stop on the
-// bracket's width or on the step's size is a settled move (a search whose
-// stops are all its own passes a rule of zeros).
+// bracket's width is a settled point, one on the step's size a settled move
+// (a search whose stops are all its own passes a rule of zeros).
 template <class S>
 concept RootSearch = requires(S& s, double u, const RootPoint& p, double size) {
   { s.at(u) } -> std::same_as<RootPoint>;
@@ -115,7 +118,8 @@ concept RootSearch = requires(S& s, double u, const RootPoint& p, double size) {
   { s.move(u, size) } -> std::same_as<RootMove>;
 };
 
-// The iteration from u: at each point g = 0 is a root at once; else the
+// The iteration from u: at each point g = 0, or a settled point, is a root
+// at once; else the
 // search's step, then its move. An evaluateFirst move is evaluated there before
 // any stop; a move beyond it ends with below or above; else the iteration
 // stops with the stepped iterate where the stop rule holds, with u where the
@@ -129,7 +133,7 @@ RootOutcome rootIteration(S& search, double u, const RootRule& rule) {
     if (n == rule.maxEvaluations) return {u, RootEnd::cap, n, g};
     const RootPoint p = search.at(u);
     g = p.g;
-    if (g == 0) return {u, RootEnd::root, n + 1, g};
+    if (g == 0 || p.settled) return {u, RootEnd::root, n + 1, g};
     const RootStep s = search.step(u, p);
     const bool last = std::fabs(g) < rule.newtonStop || (s.halley && std::fabs(g) < rule.halleyStop);
     const RootMove m = search.move(u, s.size);
