@@ -107,10 +107,11 @@ TEST(NoncentralF, NoncentralityFinderMatchesTheReferenceTable) {
   // 100 and lambda from 0.5 to 100 (c well below 1), where Newton's steps
   // bounce on the tail's rounding above 1e-13 lambda, leave the bracket and
   // are replaced by geometric bisections until the bracket has closed to
-  // 1e-15: those bisections are held within 5 % of this build's count both
+  // 1e-15: those bisections are held within 10 % of this build's count both
   // ways (a bracket stop of 1e-13 takes 15 % of them away, and returns a
-  // lambda anywhere in a bracket 100 times wider), the steps within 3 %, and
-  // every answer puts F back at its q.
+  // lambda anywhere in a bracket 100 times wider; the rounding moves the
+  // count too: a build with fused multiply-adds takes 362), the steps within
+  // 3 %, and every answer puts F back at its q.
   RandomInputs flat(20270104);
   int flatSearches = 0, flatRandomSteps = 0, flatBisections = 0;
   for (int i = 0; i < 300; ++i) {
@@ -126,7 +127,7 @@ TEST(NoncentralF, NoncentralityFinderMatchesTheReferenceTable) {
   }
   std::printf("flat in lambda: %d searches, %d steps, %d geometric bisections\n", flatSearches, flatRandomSteps,
               flatBisections);
-  EXPECT_NEAR(flatBisections, 388, 0.05 * 388) << "geometric bisections over the flat searches";
+  EXPECT_NEAR(flatBisections, 388, 0.10 * 388) << "geometric bisections over the flat searches";
   EXPECT_NEAR(flatRandomSteps, 1666, 0.03 * 1666) << "steps over the flat searches";
   // Domain errors: F at +inf, 0 or NaN, q at 0, 1 or NaN.
   for (auto [F, q] : {std::pair{kInf, 0.5}, std::pair{0.0, 0.5}, std::pair{kNaN, 0.5}, std::pair{3.0, 0.0},

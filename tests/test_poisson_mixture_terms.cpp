@@ -1,14 +1,14 @@
 // The Poisson mixture's terms (detail/poisson_mixture_terms.h): an anchor's
-// central tails and its density term t_j = P_j - P_(j+1) against the central
-// distribution, the anchor where e^(ln F_j) leaves the doubles against the
+// central tails and its density term t_j = P_j - P_(j+1) against Boost's
+// incomplete beta, the anchor where e^(ln F_j) leaves the doubles against the
 // leading term of the lower tail, and the closed-form estimate of a term
 // against the anchor's own value.
 #include <gtest/gtest.h>
 
+#include <boost/math/special_functions/beta.hpp>
 #include <cmath>
 #include <limits>
 
-#include "fdist/basic_f_distribution.h"
 #include "fdist/detail/poisson_mixture_terms.h"
 #include "test_support.h"
 
@@ -31,14 +31,15 @@ TEST(PoissonMixtureTerms, AnchorsAgreeWithTheCentralDistribution) {
     SCOPED_TRACE(name(c.df1, c.df2, c.lambda, c.F));
     const PoissonMixtureTerms terms(c.df1, c.df2, c.lambda);
     const auto A = terms.anchorAt(c.j, PoissonMixtureTerms::at(c.F));
-    const double a = 0.5 * c.df1;
-    const double Fj = c.F * (a / (a + c.j)), Fnext = c.F * (a / (a + c.j + 1));
-    const morvith::LogTails want = morvith::FDistribution(c.df1 + 2 * c.j, c.df2).logBoth(Fj);
-    EXPECT_NEAR(A.lnP, want.lower, 1e-13 * std::max(1.0, std::fabs(want.lower))) << "ln P_j";
-    EXPECT_NEAR(A.lnQ, want.upper, 1e-13 * std::max(1.0, std::fabs(want.upper))) << "ln Q_j";
-    const double Pj = morvith::FDistribution(c.df1 + 2 * c.j, c.df2).cdf(Fj);
-    const double t = Pj - morvith::FDistribution(c.df1 + 2 * c.j + 2, c.df2).cdf(Fnext);
-    const double tol = 1e-12 * t + 1e-13 * Pj;
+    // F(df1 + 2j, df2) at F_j puts its beta variable at x = aF / (aF + b)
+    // for every j: P_j = I_x(a + j, b), from Boost in long double.
+    const long double a = 0.5L * c.df1, b = 0.5L * c.df2, x = a * c.F / (a * c.F + b);
+    const long double Pj = boost::math::ibeta(a + c.j, b, x), Qj = boost::math::ibetac(a + c.j, b, x);
+    const double wantP = static_cast<double>(std::log(Pj)), wantQ = static_cast<double>(std::log(Qj));
+    EXPECT_NEAR(A.lnP, wantP, 1e-13 * std::max(1.0, std::fabs(wantP))) << "ln P_j";
+    EXPECT_NEAR(A.lnQ, wantQ, 1e-13 * std::max(1.0, std::fabs(wantQ))) << "ln Q_j";
+    const double t = static_cast<double>(Pj - boost::math::ibeta(a + c.j + 1, b, x));
+    const double tol = 1e-12 * t + 1e-13 * static_cast<double>(Pj);
     EXPECT_NEAR(std::exp(A.lnT), t, tol) << "t_j: relative " << (std::exp(A.lnT) - t) / t << ", tolerance " << tol;
     EXPECT_NEAR(A.lnW, c.j * std::log(0.5 * c.lambda) - 0.5 * c.lambda - std::lgamma(c.j + 1), 1e-13 * (1 + c.j))
         << "ln w_j";

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <boost/math/distributions/fisher_f.hpp>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,41 @@ TEST(PreparedFDistribution, AgreesWithFDistributionOverAGridOfDegreesOfFreedom) 
         EXPECT_NEAR(back, target, tailTolerance(1e-12, s, G, 2) * target) << "quantile " << G << " against " << F;
       }
     }
+}
+
+// Where users of a prepared table work: df1 1..20 against df2 from 2 to 1000
+// (21 values), the quantiles of q from .001 to .999 by .001 through the span
+// call, and the tails there, against Boost.Math's fisher_f, an independent
+// method: Boost's tail at each quantile gives back its q, and the smaller of
+// the table's tails agrees with Boost's, each within 1e-13 relative (both
+// within 1.2e-14 when measured).
+TEST(PreparedFDistribution, TypedDegreesOfFreedomAgainstBoost) {
+  const double df2s[] = {2, 3, 4, 5, 6, 8, 10, 12, 15, 20, 25, 30, 40, 50, 60, 80, 100, 120, 200, 500, 1000};
+  std::vector<double> q, F(999), lower(999), upper(999);
+  for (int k = 1; k <= 999; ++k) q.push_back(k / 1000.0);
+  for (int df1 = 1; df1 <= 20; ++df1) {
+    for (double df2 : df2s) {
+      const PreparedFDistribution prepared(df1, df2);
+      const boost::math::fisher_f boost(df1, df2);
+      prepared.quantile(q, F);
+      prepared.cdf(F, lower);
+      prepared.upperTail(F, upper);
+      for (std::size_t k = 0; k < q.size(); ++k) {
+        const bool upperSmaller = q[k] > 0.5;
+        const double target = upperSmaller ? 1.0 - q[k] : q[k];
+        const double got = upperSmaller ? upper[k] : lower[k];
+        const double want =
+            upperSmaller ? boost::math::cdf(boost::math::complement(boost, F[k])) : boost::math::cdf(boost, F[k]);
+        const double back = std::fabs(want - target) / target, agree = std::fabs(got - want) / want;
+        if (back > 1e-13 || agree > 1e-13) {
+          ADD_FAILURE() << name(df1, df2, q[k]) << ": quantile " << F[k] << ", Boost's tail there " << want
+                        << " (relative to the target " << back << "), the table's " << got << " (relative " << agree
+                        << "), tolerance 1e-13";
+          return;
+        }
+      }
+    }
+  }
 }
 
 TEST(PreparedFDistribution, MatchesTheReferenceTable) {
@@ -391,8 +427,9 @@ TEST(PreparedFDistribution, SpansCopiesMovesAndThreads) {
 
 // Random pairs, every other one from the degrees of freedom people type
 // (commonDegreesOfFreedom) and the rest log-uniform from 1e-3 to 1e10; random
-// F and targets down to 1e-300 (at a typed pair, half the F at the tail of
-// such a target, so that the body is where they land): every call (the setup
+// F and targets log-uniform down to 1e-300 (at a typed pair, half the F at
+// the quantile of such a target, so that tails of every size, not the body
+// alone, are where they land): every call (the setup
 // included) under the watchdog's 100 ms bound, the tails and quantiles within
 // 1e-12 of FDistribution's plus the input's rounding. Quantiles through the
 // span overloads (bulk) or the scalar calls; a quantile beyond 8.9e307 is
