@@ -19,7 +19,6 @@
 #include "fdist/detail/incomplete_beta.h"
 #include "fdist/detail/limits.h"
 #include "fdist/detail/root_iteration.h"
-#include "fdist/detail/stirling.h"
 #include "fdist/detail/tail_edges.h"
 #include "fdist/detail/tail_rate.h"
 #include "fdist/exception.h"
@@ -282,7 +281,7 @@ class BasicFDistribution {
     // exponential tails 1/a + 1/b where those are longer; the first step then
     // integrates both tails at the start, which gives Z itself.
     const double a = quadratureGuard_.a, b = quadratureGuard_.b;
-    double lnZ = std::log(std::max(std::sqrt(2.0 * std::numbers::pi * (a + b) / (a * b)), 1.0 / a + 1.0 / b));
+    const double lnZ = std::log(std::max(std::sqrt(2.0 * std::numbers::pi * (a + b) / (a * b)), 1.0 / a + 1.0 / b));
     double x = 0.0;
     // Near the median the mode is as good a start as any; further out the
     // closed form is close.
@@ -311,7 +310,7 @@ class BasicFDistribution {
     const Quadrature& tails;
     bool upper;
     double toward, lnTarget;
-    double& lnZ;
+    double lnZ;  // Z's logarithm: the start's estimate, then the first point's
     bool first = true;
 
     detail::RootPoint at(double x) {

@@ -11,7 +11,6 @@
 
 #include "fdist/detail/log_f_integrand.h"
 #include "fdist/detail/log_value.h"
-#include "fdist/detail/stirling.h"
 #include "fdist/detail/tail_rate.h"
 #include "fdist/tails.h"
 #include "integration/fixed_gl.h"

@@ -27,9 +27,8 @@ TEST(TemmeExpansion, CoefficientsMatchTheExactRationals) {
   }
 }
 
-// Both tails within 4e-15 relative of mpmath's (the header's 2.3e-15 over
-// the reference rows, and the rounding of H to a double), and the two add to
-// 1 within 2 eps.
+// Both tails within 4e-15 relative of mpmath's, the header's bound, and the
+// two add to 1 within 2 eps.
 TEST(TemmeExpansion, TailsMatchMpmath) {
   for (const TemmeTailRow& r : kTemmeTailRows) {
     SCOPED_TRACE(name(r.df1, r.df2, r.F));

@@ -168,7 +168,8 @@ struct TailSearch {
 
   RootPoint at(double F) {
     BetaWork tailWork;
-    const beta::TailsAndLogs tl = beta::evaluate(aim.df1, aim.df2, F, tailWork, &aim.gamma, true, &aim.series);
+    const beta::TailsAndLogs tl =
+        beta::evaluate(beta::TailRequest{aim.df1, aim.df2, F, true, &aim.gamma, &aim.series}, tailWork);
     ++work.tailEvaluations;
     work.lastTailPath = tailWork.path;
     T = aim.upper ? tl.tails.upper : tl.tails.lower;

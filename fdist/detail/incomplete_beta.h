@@ -215,13 +215,6 @@ inline TailsAndLogs evaluate(const TailRequest& request, BetaWork& work) {
   return r;
 }
 
-// The same with the request's values one by one, as the quantile search
-// calls it.
-inline TailsAndLogs evaluate(double df1, double df2, double F, BetaWork& work, const GammaTerms* gamma = nullptr,
-                             bool withLogs = true, SeriesDifferences* series = nullptr) {
-  return evaluate(TailRequest{df1, df2, F, withLogs, gamma, series}, work);
-}
-
 // ln f(F), the logarithm of the F density at a finite F > 0, from the
 // tails' setup: ln N + E - ln F with E = H - g(a) - g(b) + g(w), N = ab/w,
 // ln N - ln F formed with the exponents of a or b and of F apart so that they

@@ -14,7 +14,6 @@ struct Shape {
   double lnA, lnB;
   double lnWOverA, lnWOverB;
   double lnN;                 // N = ab/w
-  beta::GammaTerms gamma;     // g(a), g(b), g(w)
   double logDensityConstant;  // ln N - g(a) - g(b) + g(w)
 };
 
@@ -34,8 +33,7 @@ inline Shape shapeOf(double df1, double df2, const beta::GammaTerms& gamma) {
   // ln N = ln a + ln b - ln w = ln a - ln(w/b), which never underflows.
   const double lnN = s.lnA - s.lnWOverB;
   s.lnN = lnN;
-  s.gamma = gamma;
-  s.logDensityConstant = lnN - s.gamma.a - s.gamma.b + s.gamma.w;
+  s.logDensityConstant = lnN - gamma.a - gamma.b + gamma.w;
   return s;
 }
 

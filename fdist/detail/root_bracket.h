@@ -1,8 +1,9 @@
 // The bracket a safeguarded Newton search keeps around its root: each
 // evaluation moves one end to the point, by the sign of the function there,
 // and a step that leaves the bracket is replaced by a bisection. Shared by the
-// noncentral F's quantile search (in ln F) and its noncentrality finder (in
-// lambda).
+// noncentral F's quantile search (in ln F), its noncentrality finder (in
+// lambda) and the closed-form search's model phase (in ln F, through
+// bracketedMove).
 #pragma once
 
 #include <cmath>

@@ -36,8 +36,10 @@ struct RootStep {
 // How Halley's factor 1/(1 - g g''/(2 g'^2)) is rounded: from the residual,
 // g g'' / (2 g' g') (residualFirst, the closed-form search's), or from
 // Newton's step n = g/g', n g'' / (2 g') (newtonFirst, the quadrature's). The
-// two differ in a last bit now and then; each search keeps the form its
-// answers were made with.
+// two differ in a last bit now and then, and residualFirst's square of the
+// slope underflows below |g'| of about 1.5e-154 (tiny degrees of freedom),
+// where its factor falls outside that range and the step is Newton's (with Newton's
+// stricter stop); each search keeps the form its answers were made with.
 enum class HalleyRounding { residualFirst, newtonFirst };
 
 // Newton's step g/g' at a point, times Halley's factor where that lies in
