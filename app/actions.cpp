@@ -16,13 +16,18 @@ QString formatTail(double value, double logValue) {
 
 QString shortest(const QLocale& locale, double v) { return locale.toString(v, 'g', QLocale::FloatingPointShortest); }
 
+// The separator between the numbers of a list: "; " where the locale's
+// decimal separator is a comma, so that "2,5; 3" does not read as three numbers.
+QString listSeparator(const QLocale& locale) {
+  return locale.decimalPoint() == QLatin1Char(',') ? QStringLiteral("; ") : QStringLiteral(", ");
+}
+
 // "F(5, 10)": the distribution, whole degrees of freedom in full and others
-// to their shortest digits; "F(2,5; 3)" where the locale's decimal separator
-// is a comma, so that the list does not read as three numbers.
-QString distributionName(const QLocale& locale, double df1, double df2) {
+// to their shortest digits, "F(2,5; 3)" where the locale writes decimals with
+// a comma; "F crit(5, 10)" with that name.
+QString distributionName(const QLocale& locale, double df1, double df2, const QString& name = QStringLiteral("F")) {
   auto df = [&](double v) { return v == std::floor(v) && v < 1e15 ? locale.toString(v, 'f', 0) : shortest(locale, v); };
-  const QString separator = locale.decimalPoint() == QLatin1String(",") ? QStringLiteral("; ") : QStringLiteral(", ");
-  return QStringLiteral("F(%1%2%3)").arg(df(df1), separator, df(df2));
+  return QStringLiteral("%1(%2%3%4)").arg(name, df(df1), listSeparator(locale), df(df2));
 }
 
 // F to two decimals, or in scientific form from 1e6 on, where two decimals
@@ -69,10 +74,6 @@ QString twoDecimals(const QLocale& locale, double v, bool beyondRange = false) {
   return (beyondRange ? QStringLiteral("> ") : QString()) + withoutLeadingZero(locale, text);
 }
 
-QString limitSeparator(const QLocale& locale) {
-  return locale.decimalPoint() == QLatin1Char(',') ? QStringLiteral("; ") : QStringLiteral(", ");
-}
-
 // "ηp² = .64" or "ηp² > .99".
 QString etaSquaredTwoDecimals(const QLocale& locale, double partialEtaSquared) {
   const QString eta = twoDecimals(locale, partialEtaSquared);
@@ -105,18 +106,17 @@ PressResult pressP(const QString& df1Text, const QString& df2Text, const QString
   r.detail = QStringLiteral("P(X > F) = %1\nP(X <= F) = %2")
                  .arg(formatTail(tails.upper, tails.logUpper), formatSignificant(tails.lower));
   const morvith::FTestEffectSize effect(df1, df2, F);
-  r.partialEtaSquared = effect.partialEtaSquared();
-  r.cohensF = effect.cohensF();
+  const double etaSquared = effect.partialEtaSquared();
+  const double cohensF = effect.cohensF();
   try {
-    r.interval = effect.interval();
-    r.effect = formatEffectSize(r.partialEtaSquared, r.interval);
-    r.effectDetail = formatEffectSizeDetail(r.partialEtaSquared, r.cohensF, r.interval);
+    const morvith::EffectSizeInterval interval = effect.interval();
+    r.effect = formatEffectSize(etaSquared, interval);
+    r.effectDetail = formatEffectSizeDetail(etaSquared, cohensF, interval);
   } catch (const morvith::Exception& e) {
     // The press's answer never fails for its effect size: where the interval's
     // search raises, the lines keep eta squared and f and give the reason.
-    r.interval = {};
-    r.effect = effectWithoutInterval(r.partialEtaSquared);
-    r.effectDetail = effectDetailWithoutInterval(r.partialEtaSquared, r.cohensF, QString::fromStdString(e.toString()));
+    r.effect = effectWithoutInterval(etaSquared);
+    r.effectDetail = effectDetailWithoutInterval(etaSquared, cohensF, QString::fromStdString(e.toString()));
   }
   // The panel shows the effect size's line as a report writes it; the
   // tooltip and Copy carry its values to ten significant digits.
@@ -184,7 +184,7 @@ QString formatEffectSize(double partialEtaSquared, const morvith::EffectSizeInte
   return etaSquaredTwoDecimals(locale, partialEtaSquared) +
          QStringLiteral(", %1 [%2%3%4]")
              .arg(confidenceName(locale, interval), twoDecimals(locale, interval.lower, interval.lowerBeyondRange),
-                  limitSeparator(locale), twoDecimals(locale, interval.upper, interval.upperBeyondRange));
+                  listSeparator(locale), twoDecimals(locale, interval.upper, interval.upperBeyondRange));
 }
 
 QString formatEffectSizeDetail(double partialEtaSquared, double cohensF, const morvith::EffectSizeInterval& interval) {
@@ -194,14 +194,14 @@ QString formatEffectSizeDetail(double partialEtaSquared, double cohensF, const m
   };
   return QStringLiteral("%1 = %2\n%3 for %1 = [%4%5%6]\nCohen's f = %7")
       .arg(kEtaSquared, formatSignificant(partialEtaSquared), confidenceName(locale, interval),
-           limit(interval.lower, interval.lowerBeyondRange), limitSeparator(locale),
+           limit(interval.lower, interval.lowerBeyondRange), listSeparator(locale),
            limit(interval.upper, interval.upperBeyondRange), formatSignificant(cohensF));
 }
 
 QString formatCriticalValue(double df1, double df2, double F, double alpha, bool lowerTail) {
   const QLocale locale = ungroupedLocale();
   return QStringLiteral("%1 = %2 at \u03b1 = %3%4")
-      .arg(distributionName(locale, df1, df2).replace(0, 1, QStringLiteral("F crit")), reportedF(locale, F, true),
+      .arg(distributionName(locale, df1, df2, QStringLiteral("F crit")), reportedF(locale, F, true),
            withoutLeadingZero(locale, shortest(locale, alpha)), lowerTail ? QStringLiteral(", lower tail") : QString());
 }
 

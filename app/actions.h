@@ -25,11 +25,9 @@ struct PressResult {
   double F = 0.0;         // the typed F, or the F found
   double upper = 0.0;     // P(X > F) as a double (0 where it underflows)
   double logUpper = 0.0;  // ln P(X > F), finite where it underflows
-  // After F -> p (empty and zero after p -> F): the F test's effect size.
+  // After F -> p (empty after p -> F): the F test's effect size.
   QString effect;        // "ηp² = .64, 90% CI [.02, .69]", the report line's end
   QString effectDetail;  // ηp², its interval and Cohen's f to ten significant digits; also in detail and copied
-  double partialEtaSquared = 0.0, cohensF = 0.0;
-  morvith::EffectSizeInterval interval{};
 };
 
 // "F -> p": P(X <= F) for X ~ F(df1, df2), with five decimals.

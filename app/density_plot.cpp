@@ -36,7 +36,7 @@ class DrawnDensity {
     try {
       return upper ? distribution.upperQuantile(kBodyTail) : distribution.quantile(kBodyTail);
     } catch (const morvith::QuantileOverflow&) {
-      return std::exp(morvith::detail::kLogLargestQuantile);
+      return morvith::detail::kLargestQuantile;
     }
   }
 
@@ -177,8 +177,9 @@ DensityPlot densityPlot(double df1, double df2, double F, double upper, int poin
   const double lower = 1.0 - upper;
   plot.upperTooSmall = upper < kSmallestShade;
   plot.lowerTooSmall = lower < kSmallestShade;
-  plot.xTicks = plot.logScale ? logTicks(plot.xMin, plot.xMax) : roundTicks(plot.xMin, plot.xMax);
-  plot.yTicks = roundTicks(0.0, plot.yMax, 5);
+  plot.xTicks =
+      plot.logScale ? logTicks(plot.xMin, plot.xMax, kMostXTicks) : roundTicks(plot.xMin, plot.xMax, kMostXTicks);
+  plot.yTicks = roundTicks(0.0, plot.yMax, kMostYTicks);
   plot.xTitle = plot.logScale ? QStringLiteral("F (logarithmic scale)") : QStringLiteral("F");
   plot.yTitle = plot.logScale ? QStringLiteral("density of ln F") : QStringLiteral("density");
   return plot;

@@ -32,6 +32,10 @@ struct DensityPlot {
   QString xTitle, yTitle;
 };
 
+// The most ticks densityPlot gives the x and the y axis.
+inline constexpr int kMostXTicks = 6;
+inline constexpr int kMostYTicks = 5;
+
 // The plot at F for the upper tail P(X > F) = upper.
 // The range is the distribution's body, from its 0.005 to its 0.995 quantile,
 // drawn the first of three ways in which the curve is above 5 % of its drawn
@@ -46,7 +50,8 @@ struct DensityPlot {
 // density at F itself: points + 3 points in all (points + 2 where a sample
 // falls on F). Up to three ranges are tried, each at points + 2 density
 // evaluations, after the two quantiles of the body. Expects df1 >= 2, df2 > 0 and F > 0 within the library's range;
-// a body beyond the largest double is cut at it.
+// a body beyond the library's largest quantile (half the largest double) is
+// cut at it.
 DensityPlot densityPlot(double df1, double df2, double F, double upper, int points = 160);
 
 // Round ticks for [lo, hi]: multiples of 1, 2 or 5 times a power of ten, at

@@ -27,13 +27,19 @@ FormatException::FormatException(const QString& field, const QString& text, Reas
 
 namespace {
 
+// The one of point and comma that a user of the other convention types as
+// the decimal separator: a comma where the locale writes a point, else a point.
+QString otherDecimalSeparator(const QString& point) {
+  return point == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
+}
+
 // The text without its digit grouping where it is a number written with
 // grouped digits ("1,000", "12,345,678.5"): a first group of one to three
 // digits, then groups of exactly three after one and the same separator,
 // the locale's group separator or the other of point and comma; else "".
 QString ungrouped(const QLocale& locale, const QString& text) {
   const QString point = locale.decimalPoint();
-  const QString other = point == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
+  const QString other = otherDecimalSeparator(point);
   for (const QString& group : {locale.groupSeparator(), other}) {
     if (group.isEmpty() || group == point) continue;
     const QRegularExpression grouped(
@@ -58,7 +64,7 @@ QString separatorHint(const QLocale& locale, const QString& text) {
     if (ok) return QStringLiteral("This field takes no digit separators: write %1.").arg(plain);
   }
   const QString point = locale.decimalPoint();
-  const QString other = point == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
+  const QString other = otherDecimalSeparator(point);
   if (!text.contains(other) || text.contains(point)) return {};
   QString swapped = text.trimmed();
   swapped.replace(other, point);

@@ -11,8 +11,9 @@
 #include <QScreen>
 #include <QToolTip>
 #include <QWindow>
-#include <algorithm>
 #include <exception>
+#include <initializer_list>
+#include <iterator>
 
 #include "app/actions.h"
 #include "app/result_panel.h"

@@ -67,6 +67,15 @@ QCategoryAxis* axisOf(const QList<AxisTick>& ticks, double lo, double hi, const 
   return axis;
 }
 
+// The ticks drawn (made with at most `most`), or where they leave too little
+// room between neighbours, those of the largest smaller count down to 2 that
+// do; where none does, those of 2. Fewer than two ticks are kept as they are.
+template <typename Make, typename Room>
+QList<AxisTick> fewerTicksToFit(QList<AxisTick> ticks, int most, const Make& make, const Room& room) {
+  while (ticks.size() >= 2 && !room(ticks) && most > 2) ticks = make(--most);
+  return ticks;
+}
+
 }  // namespace
 
 ResultPanel::ResultPanel(QWidget* window) : QWidget(window) {
@@ -142,8 +151,6 @@ void ResultPanel::setAnswer(const PressResult& result) {
   answer->setEnabled(true);
   copy->setEnabled(true);
   plot->setGraphicsEffect(nullptr);
-  buildChart();
-  showNote();
 }
 
 void ResultPanel::markStale() {
@@ -180,7 +187,7 @@ void ResultPanel::arrange(const WindowLayout& layout) {
   plot->setVisible(withPlot);
   if (withPlot) {
     plot->setFixedSize(layout.plot);
-    buildChart();
+    buildChart(layout.plot);
   }
   showNote();
 }
@@ -188,30 +195,27 @@ void ResultPanel::arrange(const WindowLayout& layout) {
 // As many x ticks as the plot area's width leaves each label room for, with
 // a space of two average characters between neighbours.
 QList<AxisTick> ResultPanel::fittedXTicks(const QFontMetrics& labels, double areaWidth) const {
-  QList<AxisTick> xTicks = drawn.xTicks;
-  for (int most = 6; most >= 2; --most) {
-    xTicks = drawn.logScale ? logTicks(drawn.xMin, drawn.xMax, most) : roundTicks(drawn.xMin, drawn.xMax, most);
-    if (xTicks.size() < 2) break;
+  const auto make = [this](int most) {
+    return drawn.logScale ? logTicks(drawn.xMin, drawn.xMax, most) : roundTicks(drawn.xMin, drawn.xMax, most);
+  };
+  const auto room = [&](const QList<AxisTick>& ticks) {
     int widest = 0;
-    for (const AxisTick& t : xTicks) widest = std::max(widest, labels.horizontalAdvance(t.label));
-    const double spacing = areaWidth * (xTicks[1].at - xTicks[0].at) / (drawn.xMax - drawn.xMin);
-    if (widest + 2 * labels.averageCharWidth() <= spacing) break;
-  }
-  return xTicks;
+    for (const AxisTick& t : ticks) widest = std::max(widest, labels.horizontalAdvance(t.label));
+    const double spacing = areaWidth * (ticks[1].at - ticks[0].at) / (drawn.xMax - drawn.xMin);
+    return widest + 2 * labels.averageCharWidth() <= spacing;
+  };
+  return fewerTicksToFit(drawn.xTicks, kMostXTicks, make, room);
 }
 
 // As many y ticks as the plot area's height leaves each label room for, with
 // a label's height between neighbours: Qt Charts elides a category label that
 // has less.
 QList<AxisTick> ResultPanel::fittedYTicks(const QFontMetrics& labels, double areaHeight) const {
-  QList<AxisTick> yTicks = drawn.yTicks;
-  for (int most = 5; most >= 2 && yTicks.size() >= 2; --most) {
-    yTicks = roundTicks(0.0, drawn.yMax, most);
-    if (yTicks.size() < 2) break;
-    const double spacing = areaHeight * (yTicks[1].at - yTicks[0].at) / drawn.yMax;
-    if (2 * labels.height() <= spacing) break;
-  }
-  return yTicks;
+  const auto make = [this](int most) { return roundTicks(0.0, drawn.yMax, most); };
+  const auto room = [&](const QList<AxisTick>& ticks) {
+    return 2 * labels.height() <= areaHeight * (ticks[1].at - ticks[0].at) / drawn.yMax;
+  };
+  return fewerTicksToFit(drawn.yTicks, kMostYTicks, make, room);
 }
 
 // The vertical line at the answer's F, dashed where F lies beyond the plotted
@@ -232,9 +236,9 @@ QLineSeries* ResultPanel::markerSeries(QChart* chart, int plotWidth) const {
   return marker;
 }
 
-void ResultPanel::buildChart() {
+void ResultPanel::buildChart(QSize plotSize) {
   if (drawn.xTicks.isEmpty() && drawn.yTicks.isEmpty()) return;  // no answer yet
-  const int plotWidth = plot->maximumWidth() < QWIDGETSIZE_MAX ? plot->maximumWidth() : 340;
+  const int plotWidth = plotSize.width();
   auto* chart = new QChart;
   chart->legend()->setAlignment(Qt::AlignBottom);
   chart->setMargins(QMargins(2, 2, 2, 2));
@@ -244,8 +248,7 @@ void ResultPanel::buildChart() {
   const double areaWidth = plotWidth - 70;  // less the y axis with its labels and title, and the margins
   for (const AxisTick& tick : fittedXTicks(labels, areaWidth)) xAxis->append(tick.label, tick.at);
   xAxis->setRange(drawn.xMin, drawn.xMax);
-  const int plotHeight = plot->maximumHeight() < QWIDGETSIZE_MAX ? plot->maximumHeight() : 230;
-  const double areaHeight = plotHeight - 4 * labels.height() - 20;  // less the x labels, title, legend, margins
+  const double areaHeight = plotSize.height() - 4 * labels.height() - 20;  // less the x labels, title, legend, margins
   QCategoryAxis* yAxis = axisOf(fittedYTicks(labels, areaHeight), 0.0, drawn.yMax, drawn.yTitle);
   chart->addAxis(yAxis, Qt::AlignLeft);
   auto add = [&](QAbstractSeries* series) {

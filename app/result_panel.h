@@ -29,21 +29,21 @@ class ResultPanel : public QWidget {
  public:
   explicit ResultPanel(QWidget* window);
 
-  // Fills the panel with a fresh answer; placing and showing it is the window's.
+  // Takes a fresh answer: its lines at once, its chart and note with the
+  // next arrange; placing and showing the panel is the window's.
   void setAnswer(const PressResult& result);
   // Greys the answer out and says that the fields have changed since it.
   void markStale();
-  bool isStale() const { return stale; }
 
   // The panel without a plot (answer lines, note and Copy, with margins),
   // and what a plot adds around its own size.
   QSize bareSize() const;
   QSize plotExtra() const;
-  // Takes the rectangle and plot size of the layout; the x axis gets as many
-  // round ticks as its labels have room for, so that none is cut short.
+  // Takes the rectangle and plot size of the layout and builds the answer's
+  // chart at that size; the axes get as many round ticks as their labels
+  // have room for, so that none is cut short.
   void arrange(const WindowLayout& layout);
 
-  QChartView* chartView() const { return plot; }
   QPushButton* copyButton() const { return copy; }
   QLabel* answerLines() const { return answer; }
 
@@ -53,7 +53,7 @@ class ResultPanel : public QWidget {
  private:
   void copyAnswer();
   void copySelectionOrAll();
-  void buildChart();
+  void buildChart(QSize plotSize);
   QList<AxisTick> fittedXTicks(const QFontMetrics& labels, double areaWidth) const;
   QList<AxisTick> fittedYTicks(const QFontMetrics& labels, double areaHeight) const;
   QLineSeries* markerSeries(QChart* chart, int plotWidth) const;

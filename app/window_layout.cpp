@@ -29,17 +29,18 @@ WindowLayout layOutWindow(const WindowSpace& s) {
   const int besideX = s.controls.right() + 1 + s.gap;
   const int belowY = s.controls.bottom() + 1 + s.gap;
 
-  WindowLayout out;
-  out.client = s.client;
-  auto finish = [&](PanelPlace place, QRect panel, QSize plot) {
-    out.place = place;
-    out.panel = panel;
-    out.plot = plot;
-    out.client = s.client.expandedTo(QSize(panel.right() + 1, panel.bottom() + 1));
+  // The layout with the frame kept on the screen.
+  const auto placed = [&](PanelPlace place, QSize client, QRect panel, QSize plot) {
+    const QPoint topLeft = keptOnScreen(QRect(s.frameTopLeft, framed(client, s.frame)), s.available);
+    return WindowLayout{place, client, panel, plot, topLeft};
   };
-  const bool fits = s.client.width() <= roomW && s.client.height() <= roomH;
+  const auto grown = [&](PanelPlace place, QRect panel, QSize plot) {
+    return placed(place, s.client.expandedTo(QSize(panel.right() + 1, panel.bottom() + 1)), panel, plot);
+  };
+  const WindowLayout unchanged = placed(PanelPlace::None, s.client, {}, {});
+  if (s.client.width() > roomW || s.client.height() > roomH) return unchanged;
 
-  if (fits) {
+  {
     // Beside, with a plot: as wide as the room allows up to the natural
     // width, as tall as the specified client area leaves (the window only
     // widens), within the smallest and natural heights.
@@ -51,24 +52,23 @@ WindowLayout layOutWindow(const WindowSpace& s) {
     const int panelW = std::max(bare.width(), plotW + extra.width());
     if (plotW >= s.smallestPlot.width() && plotH >= s.smallestPlot.height() && panelW <= besideRoom) {
       const int panelH = std::max(s.client.height(), bare.height() + extra.height() + plotH);
-      finish(PanelPlace::Beside, QRect(besideX, 0, panelW, panelH), QSize(plotW, plotH));
+      return grown(PanelPlace::Beside, QRect(besideX, 0, panelW, panelH), QSize(plotW, plotH));
     }
   }
-  if (fits && out.place == PanelPlace::None) {
+  {
     // Below, with a plot.
     const int plotW = std::min(s.naturalPlot.width(), roomW - extra.width());
     const int plotH = std::min(s.naturalPlot.height(), roomH - belowY - bare.height() - extra.height());
     const int panelW = std::max({s.client.width(), bare.width(), plotW + extra.width()});
     if (plotW >= s.smallestPlot.width() && plotH >= s.smallestPlot.height() && panelW <= roomW)
-      finish(PanelPlace::Below, QRect(0, belowY, panelW, bare.height() + extra.height() + plotH), QSize(plotW, plotH));
+      return grown(PanelPlace::Below, QRect(0, belowY, panelW, bare.height() + extra.height() + plotH),
+                   QSize(plotW, plotH));
   }
-  if (fits && out.place == PanelPlace::None && besideX + bare.width() <= roomW && bare.height() <= roomH)
-    finish(PanelPlace::Beside, QRect(besideX, 0, bare.width(), std::max(s.client.height(), bare.height())), {});
-  if (fits && out.place == PanelPlace::None && belowY + bare.height() <= roomH && bare.width() <= roomW)
-    finish(PanelPlace::Below, QRect(0, belowY, std::max(s.client.width(), bare.width()), bare.height()), {});
-
-  out.frameTopLeft = keptOnScreen(QRect(s.frameTopLeft, framed(out.client, s.frame)), s.available);
-  return out;
+  if (besideX + bare.width() <= roomW && bare.height() <= roomH)
+    return grown(PanelPlace::Beside, QRect(besideX, 0, bare.width(), std::max(s.client.height(), bare.height())), {});
+  if (belowY + bare.height() <= roomH && bare.width() <= roomW)
+    return grown(PanelPlace::Below, QRect(0, belowY, std::max(s.client.width(), bare.width()), bare.height()), {});
+  return unchanged;
 }
 
 }  // namespace Varnholt

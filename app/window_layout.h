@@ -18,8 +18,8 @@ struct WindowSpace {
   QPoint frameTopLeft;  // where the frame's top-left corner is now
   QSize client;         // the specified client area
   QRect controls;       // the smallest rectangle holding the specified controls, in client coordinates
-  QSize panelBare;      // the panel without a plot: its answer lines and Copy, with margins
-  QSize plotExtra;      // what the panel adds around a plot: margins across, the note and spacing down
+  QSize panelBare;      // the panel without a plot: its answer lines, note and Copy, with margins
+  QSize plotExtra;      // what the panel adds around a plot: its two margins across, one spacing down
   QSize naturalPlot{340, 230};
   QSize smallestPlot{260, 180};
   int gap = kPanelGap;
@@ -39,11 +39,13 @@ struct WindowLayout {
 // of the controls with the plot at its natural size, narrowed and lowered
 // down to the smallest; below the controls with a plot; to the right without
 // a plot (answer lines and Copy only); below without one; and, where not even
-// that fits, no panel and the specified client area. The controls keep their
-// place, so the client area never shrinks below the specified one. Beside the
-// controls the plot takes the specified height where it can, so that the
-// window only widens. The window, frame included, never exceeds the
-// available size; frameTopLeft is that of keptOnScreen.
+// that fits or the specified window itself, frame included, exceeds the
+// available size, no panel and the specified client area. The controls keep
+// their place, so the client area never shrinks below the specified one.
+// Beside the controls the plot takes the specified height where it can, so
+// that the window only widens. Where the specified window, frame included,
+// fits the available size, the laid-out one does too; frameTopLeft is that of
+// keptOnScreen.
 WindowLayout layOutWindow(const WindowSpace& space);
 
 // Where a frame of the given rectangle goes to lie wholly on the screen,

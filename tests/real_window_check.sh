@@ -484,8 +484,12 @@ wayland_run() {  # NAME
   [ "$(focus_leaves)" -eq 0 ] || fail "the window lost the keyboard focus with the press"
   read -r x y w h <<<"$(window_box)"
   shot pressed
-  placement="at $x,$((y + top_strip)), ${w} wide"
-  [ $((x + w)) -le 1280 ] || placement="$placement (past the screen's right edge: the compositor keeps the window's place)"
+  # The grown width is the program's own (the screenshot ends at the screen's
+  # right edge); the compositor keeps the window's place, so a window that
+  # widens in place may pass that edge.
+  placement="at $x,$((y + top_strip)), ${grown} wide"
+  [ $((x + grown)) -le 1280 ] ||
+    placement="$placement ($((x + grown - 1280)) pixels past the screen's right edge: the compositor keeps the window's place)"
 
   # Typing into df1 right after the press: the controls show it, the window
   # keeps its size, and the panel greys its answer.

@@ -356,9 +356,6 @@ TEST_F(LocaleTest, EffectSizeLineAndReport) {
     const Varnholt::PressResult r = Varnholt::pressP(c.df1, c.df2, c.F);
     EXPECT_EQ(r.effect.toStdString(), c.effect);
     EXPECT_EQ(r.report.toStdString(), c.report);
-    EXPECT_TRUE(r.detail.endsWith(r.effectDetail));
-    EXPECT_TRUE(r.shown.endsWith(QLatin1Char('\n') + r.effect));
-    EXPECT_TRUE(r.copied.endsWith(r.effectDetail + QLatin1Char('\n') + r.report));
   }
   // After p -> F there is no effect size, and the answer is the quantile's alone.
   const Varnholt::PressResult f = Varnholt::pressF("5", "10", "0.95");

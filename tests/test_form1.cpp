@@ -285,6 +285,7 @@ class TestForm1 : public QObject {
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QString>("pLines");
     QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("pShown");
     QTest::addColumn<QString>("fLines");
     QTest::addColumn<QString>("fCopied");
     QTest::newRow("English") << "en_US" << QStringList{"5", "10", "3.5", "0.95"}
@@ -293,6 +294,9 @@ class TestForm1 : public QObject {
                                     "\u03b7p\u00b2 = 0.6363636364\n"
                                     "90% CI for \u03b7p\u00b2 = [0.01623943552, 0.6911836752]\nCohen's f = 1.322875656")
                              << QString::fromUtf8("F(5, 10) = 3.50, p = .043, \u03b7p\u00b2 = .64, 90% CI [.02, .69]")
+                             << QString::fromUtf8(
+                                    "F(5, 10), F = 3.5\nP(X > F) = 4.3485E-02\nP(X <= F) = 0.9565149593\n"
+                                    "\u03b7p\u00b2 = .64, 90% CI [.02, .69]")
                              << "F(5, 10), p = 0.95\nF = 3.325834530\nP(X > F) = 5.0000E-02"
                              << QString::fromUtf8(
                                     "F(5, 10): F = 3.325834530 for P(X <= F) = 0.95, P(X > F) = "
@@ -303,6 +307,9 @@ class TestForm1 : public QObject {
                                    "\u03b7p\u00b2 = 0,6363636364\n"
                                    "90% CI for \u03b7p\u00b2 = [0,01623943552; 0,6911836752]\nCohen's f = 1,322875656")
                             << QString::fromUtf8("F(5; 10) = 3,50, p = ,043, \u03b7p\u00b2 = ,64, 90% CI [,02; ,69]")
+                            << QString::fromUtf8(
+                                   "F(5; 10), F = 3,5\nP(X > F) = 4,3485E-02\nP(X <= F) = 0,9565149593\n"
+                                   "\u03b7p\u00b2 = ,64, 90% CI [,02; ,69]")
                             << "F(5; 10), p = 0,95\nF = 3,325834530\nP(X > F) = 5,0000E-02"
                             << QString::fromUtf8(
                                    "F(5; 10): F = 3,325834530 for P(X <= F) = 0,95, P(X > F) = "
@@ -318,6 +325,7 @@ class TestForm1 : public QObject {
     QFETCH(QStringList, fields);
     QFETCH(QString, pLines);
     QFETCH(QString, report);
+    QFETCH(QString, pShown);
     QFETCH(QString, fLines);
     QFETCH(QString, fCopied);
     QLocale::setDefault(QLocale(locale));
@@ -334,9 +342,7 @@ class TestForm1 : public QObject {
     QVERIFY(panel()->x() > child<QPushButton>("buttonF")->geometry().right());
     // The panel gives the effect size as the report line does; the output
     // field's tooltip and Copy carry its values to ten digits.
-    const QString shown = pLines.section(QLatin1Char('\n'), 0, 2) + QLatin1Char('\n') +
-                          report.mid(report.indexOf(QString::fromUtf8("\u03b7p")));
-    QCOMPARE(panelText("answerLines"), shown);
+    QCOMPARE(panelText("answerLines"), pShown);
     QCOMPARE(child<QLineEdit>("textBoxP")->toolTip(), pLines.section(QLatin1Char('\n'), 1));
     QCOMPARE(QApplication::activeWindow(), form.get());
     QCOMPARE(QApplication::focusWidget(), child<QPushButton>("buttonP"));

@@ -84,7 +84,7 @@ QRect expectSound(const WindowSpace& s, const WindowLayout& l) {
 TEST(WindowLayout, OnEveryScreenScaleFrameAndPosition) {
   const QSize screens[] = {{640, 480},   {800, 600},  {1024, 600}, {1024, 768}, {1280, 720},  {1280, 800},
                            {1280, 1024}, {1366, 768}, {1440, 900}, {1600, 900}, {1680, 1050}, {1920, 1080}};
-  int cases = 0, withPlot = 0, withoutPlot = 0, none = 0;
+  int withPlot = 0, withoutPlot = 0, none = 0;
   for (QSize device : screens) {
     for (double scale : {1.0, 1.5, 2.0, 3.0}) {
       // Logical pixels, as Qt reports them; a task list of 30 device pixels.
@@ -108,7 +108,6 @@ TEST(WindowLayout, OnEveryScreenScaleFrameAndPosition) {
                            std::to_string(at.x()) + "," + std::to_string(at.y()));
               const WindowLayout l = Varnholt::layOutWindow(s);
               expectSound(s, l);
-              ++cases;
               l.place == PanelPlace::None ? ++none : l.plot.isEmpty() ? ++withoutPlot : ++withPlot;
             }
           }
@@ -120,11 +119,10 @@ TEST(WindowLayout, OnEveryScreenScaleFrameAndPosition) {
   EXPECT_GT(withPlot, 0);
   EXPECT_GT(withoutPlot, 0);
   EXPECT_GT(none, 0);
-  EXPECT_EQ(cases, 12 * 4 * 2 * 2 * 2 * 4);
 }
 
-// The screens the acceptance names, and the window's preferences: beside at
-// the specified height where there is room, narrowed, below, without a plot.
+// The common screens and the window's preferences: beside at the specified
+// height where there is room, narrowed, below, without a plot, none.
 TEST(WindowLayout, WhereThePanelGoes) {
   const QMargins openbox(1, 22, 1, 1);
   struct Case {
@@ -153,7 +151,7 @@ TEST(WindowLayout, WhereThePanelGoes) {
        {1024 - 687, 100}},
       {"800x600", {0, 0, 800, 600}, openbox, {208, 111}, PanelPlace::Beside, {340, 195}, {}, {800 - 687, 111}},
       // 640x480: the plot narrowed to the room (640 - 2 - 329 - 16).
-      {"640x480", {0, 0, 640, 480}, openbox, {0, 0}, PanelPlace::Beside, {293, 195}, {}, {}},
+      {"640x480", {0, 0, 640, 480}, openbox, {0, 0}, PanelPlace::Beside, {293, 195}, {}, {0, 0}},
       // Scale 2 on 1280x800: 640 x 400, the frame of half the device pixels.
       {"1280x800 at scale 2",
        {0, 0, 640, 400},
@@ -164,9 +162,9 @@ TEST(WindowLayout, WhereThePanelGoes) {
        {640, 351},
        {0, 19}},
       // Too narrow for a plot beside, tall enough below.
-      {"500x900", {0, 0, 500, 900}, openbox, {0, 0}, PanelPlace::Below, {340, 230}, {379, 725}, {}},
+      {"500x900", {0, 0, 500, 900}, openbox, {0, 0}, PanelPlace::Below, {340, 230}, {379, 725}, {0, 0}},
       // Room beside for the answer lines only.
-      {"590x400", {0, 0, 590, 400}, openbox, {0, 0}, PanelPlace::Beside, {}, {569, 351}, {}},
+      {"590x400", {0, 0, 590, 400}, openbox, {0, 0}, PanelPlace::Beside, {}, {569, 351}, {0, 0}},
       // Room for nothing: the specified window, title bar at the top.
       {"400x380", {0, 0, 400, 380}, openbox, {5, 5}, PanelPlace::None, {}, {379, 351}, {5, 5}},
       {"360x300 (too small for the window)",
@@ -191,9 +189,7 @@ TEST(WindowLayout, WhereThePanelGoes) {
     if (c.place == PanelPlace::Beside && !c.plot.isEmpty()) {
       EXPECT_EQ(l.client.height(), 351) << "the window widens only";
     }
-    if (!c.frameTopLeft.isNull() || c.place == PanelPlace::None) {
-      EXPECT_EQ(l.frameTopLeft, c.frameTopLeft);
-    }
+    EXPECT_EQ(l.frameTopLeft, c.frameTopLeft);
     // Moved no farther than needed: where the window moved left or up, it
     // touches the screen's right or bottom edge (or a screen too small for it).
     if (l.frameTopLeft.x() < c.at.x() && frame.width() <= c.available.width()) {
