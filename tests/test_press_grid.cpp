@@ -5,9 +5,10 @@
 // and df near 2 where the quantile search has stopped at a wrong root), F
 // typed at round values, at critical values read off to three decimals and at
 // random three-decimal values. The reference is Boost.Math's fisher_f written
-// to five decimals; where Boost is off or throws, the true value from the
-// table of its errors (reference/press_grid_boost_errors.h, settled with
-// mpmath and closed forms) stands in for it. Both grids cost about 8 s in the
+// to five decimals; where Boost is off or throws, the exact value from the
+// table of its errors (reference/boost_errors.h, settled with mpmath and
+// closed forms), looked up by the call the press makes and its argument,
+// stands in for it. Both grids cost about 8 s in the
 // optimised build.
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@
 
 #include "app/actions.h"
 #include "locale_test.h"
-#include "reference/press_grid_boost_errors.h"
+#include "reference/boost_errors.h"
 
 namespace {
 
@@ -91,34 +92,53 @@ struct Tally {
   std::vector<std::string> failures;  // the first few, in full
 };
 
-// Boost's value at a press; throws where Boost does. The press solves p
-// itself below 1/2 and the complement of the typed digits from 1/2 on; for
-// typed decimals of up to 15 digits that complement is the double nearest
-// 1 - p, formed here as a ratio of whole numbers that are exact doubles.
-double boostValue(bool quantile, std::string_view df1, std::string_view df2, std::string_view x) {
-  const boost::math::fisher_f_distribution<double> f(number(df1), number(df2));
-  if (!quantile) return boost::math::cdf(f, number(x));
+// The call a press makes, as the table of Boost's errors names it, and its
+// argument. The press solves p itself below 1/2 ("quantile") and the
+// complement of the typed digits from 1/2 on ("upperQuantile"); for typed
+// decimals of up to 15 digits that complement is the double nearest 1 - p,
+// formed here as a ratio of whole numbers that are exact doubles. F -> p is
+// the distribution function at F ("cdf").
+struct Call {
+  std::string_view what;
+  double df1, df2, x;
+};
+
+Call callOf(bool quantile, std::string_view df1, std::string_view df2, std::string_view x) {
+  if (!quantile) return {"cdf", number(df1), number(df2), number(x)};
   const double p = number(x);
+  if (p < 0.5) return {"quantile", number(df1), number(df2), p};
   const double scale = std::pow(10.0, double(x.size() - x.find('.') - 1));
-  const double typedComplement = (scale - std::round(p * scale)) / scale;
-  return p < 0.5 ? boost::math::quantile(f, p) : boost::math::quantile(complement(f, typedComplement));
+  return {"upperQuantile", number(df1), number(df2), (scale - std::round(p * scale)) / scale};
 }
 
-// The reference at a press: the settled value where Boost's is in the table
-// of its errors, else Boost's; false where Boost throws and no row settles it.
+// Boost's value at a call; throws where Boost does.
+double boostValue(const Call& c) {
+  const boost::math::fisher_f_distribution<double> f(c.df1, c.df2);
+  if (c.what == "cdf") return boost::math::cdf(f, c.x);
+  return c.what == "quantile" ? boost::math::quantile(f, c.x) : boost::math::quantile(complement(f, c.x));
+}
+
+// The row of the table of Boost's errors at exactly this call, or nullptr.
+const BoostError* boostError(const Call& c) {
+  for (const BoostError& e : kBoostErrors) {
+    if (c.what == e.what && c.df1 == e.df1 && c.df2 == e.df2 && c.x == e.x) return &e;
+  }
+  return nullptr;
+}
+
+// The reference at a press: the exact value where Boost's is in the table of
+// its errors, else Boost's; false where Boost throws and no row settles it.
 bool reference(Press press, const std::string& df1, const std::string& df2, const std::string& x, double& value,
                bool& settled) {
-  const bool quantile = press == Press::Quantile;
-  for (const PressBoostError& e : kPressBoostErrors) {
-    if (e.quantile == quantile && df1 == e.df1 && df2 == e.df2 && x == e.x) {
-      value = e.truth;
-      settled = true;
-      return true;
-    }
+  const Call call = callOf(press == Press::Quantile, df1, df2, x);
+  if (const BoostError* e = boostError(call)) {
+    value = e->exact;
+    settled = true;
+    return true;
   }
   settled = false;
   try {
-    value = boostValue(quantile, df1, df2, x);
+    value = boostValue(call);
   } catch (const std::exception&) {
     return false;
   }
@@ -248,24 +268,43 @@ TEST_F(LocaleTest, FToPWritesBoostsDistributionFunctionToFiveDecimals) {
   report("F -> p", tally);
 }
 
-// Each row of the table of Boost's errors still describes Boost: it throws
-// where the row says so, and elsewhere gives the row's value, farther from
-// the truth than the tolerance. A row that fails here is no longer needed.
+// The presses of the grids at which Boost is off or throws: the median of
+// (10, 10), where Boost throws, and the upper quantiles of (2, 2) at
+// q = 1e-6 and 1e-7.
+struct BoostMiss {
+  Press press;
+  const char* df1;
+  const char* df2;
+  const char* x;
+};
+constexpr BoostMiss kBoostMisses[] = {
+    {Press::Quantile, "10", "10", "0.5"},
+    {Press::Quantile, "2", "2", "0.999999"},
+    {Press::Quantile, "2", "2", "0.9999999"},
+};
+
+// Each of those presses still meets an error of Boost's, settled by a row of
+// the table: Boost throws where the row says so, and elsewhere gives the
+// row's value, farther from the exact one than the press's tolerance. A press
+// that fails here no longer needs its row.
 TEST(PressGridBoostErrors, EachRowIsStillBoostsError) {
-  for (const PressBoostError& e : kPressBoostErrors) {
-    SCOPED_TRACE(std::string(e.df1) + " " + e.df2 + " " + e.x);
-    const bool throws = std::string_view(e.boost).starts_with("throws");
+  for (const BoostMiss& m : kBoostMisses) {
+    SCOPED_TRACE(std::string(m.df1) + " " + m.df2 + " " + m.x);
+    const Call call = callOf(m.press == Press::Quantile, m.df1, m.df2, m.x);
+    const BoostError* e = boostError(call);
+    ASSERT_NE(e, nullptr) << "no row of Boost's errors at " << call.what << " of " << call.x;
+    const bool throws = std::isnan(e->boost);
     double value = NAN;
     try {
-      value = boostValue(e.quantile, e.df1, e.df2, e.x);
+      value = boostValue(call);
       EXPECT_FALSE(throws) << "Boost now gives " << value;
     } catch (const std::exception& error) {
       EXPECT_TRUE(throws) << "Boost now throws: " << error.what();
       continue;
     }
-    EXPECT_EQ(value, number(e.boost));
-    const double tolerance = e.quantile ? kQuantileTolerance * e.truth : kTailTolerance;
-    EXPECT_GT(std::fabs(value - e.truth), tolerance) << "Boost " << value << ", truth " << e.truth;
+    EXPECT_EQ(value, e->boost);
+    const double tolerance = m.press == Press::Quantile ? kQuantileTolerance * e->exact : kTailTolerance;
+    EXPECT_GT(std::fabs(value - e->exact), tolerance) << "Boost " << value << ", exact " << e->exact;
   }
 }
 

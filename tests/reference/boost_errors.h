@@ -1,7 +1,9 @@
 // Where Boost.Math's fisher_f (default policy) is off by more than 1e-11
 // relative on the common-region sweep (test_common_region.cpp): Boost's value
 // and the exact one, from mpmath at 50 digits and more (made by
-// make_boost_errors.py, which lists the inputs the whole sweep found).
+// make_boost_errors.py, which lists the inputs the whole sweep found). The
+// presses' grid (test_press_grid.cpp) takes its exact values from here too,
+// by the call a press makes and its argument.
 #pragma once
 
 #include <limits>

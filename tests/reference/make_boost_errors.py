@@ -3,7 +3,9 @@
 policy) is off by more than 1e-11 relative on the common-region sweep
 (test_common_region.cpp), each with the exact value from mpmath, so that the
 sweep holds the library to the exact value there and fails only where the
-library is the one that is wrong.
+library is the one that is wrong. The presses' grid (test_press_grid.cpp)
+looks its exact values up here as well: the median of (10, 10) and the upper
+quantiles of (2, 2) at 1e-6 and 1e-7 are among the rows.
 
 INPUTS lists what the whole sweep (FDIST_SWEEP_FULL=1) found Boost and the
 library to disagree on, with Boost's value as it gave it: a quantile

@@ -3,8 +3,10 @@
 slope d ln f / d ln F, from mpmath at 60 digits, at the exact double inputs
 of each row.
 
-With a = df1/2, b = df2/2 and t = aF/b,
+With a = df1/2, b = df2/2 and t = aF/b, ln f(F) is make_f_reference.py's
+log_density,
     ln f(F) = a ln(a/b) + (a - 1) ln F - (a + b) log1p(t) - ln B(a, b),
+and its slope is
     d ln f / d ln F = a - 1 - (a + b) t / (1 + t),
 ln B(a, b) from log-gamma. At 60 digits every part is exact far beyond a
 double's reach for a, b from 5e-301 to 5e9 (ln Gamma(a + b) drops a below
@@ -23,17 +25,21 @@ Run: python3 make_density_reference.py > density_reference.inc
 """
 import math
 import random
+import sys
 
 import mpmath
-from mpmath import mp, mpf, log, log1p, loggamma, beta, exp
+from mpmath import mp, mpf, log, beta
+
+sys.path.insert(0, __file__.rsplit("/", 1)[0] if "/" in __file__ else ".")
+import make_f_reference as central  # noqa: E402
 
 
 def log_density(df1, df2, F):
+    """ln f(F) and d ln f / d ln F, ln f cross-checked at 100 digits."""
     mp.dps = 60
+    ln_f = central.log_density(df1, df2, F)
     a, b, F = mpf(df1) / 2, mpf(df2) / 2, mpf(F)
     t = a * F / b
-    ln_beta = loggamma(a) + loggamma(b) - loggamma(a + b)
-    ln_f = a * log(a / b) + (a - 1) * log(F) - (a + b) * log1p(t) - ln_beta
     slope = a - 1 - (a + b) * t / (1 + t)
     if min(df1, df2) >= 1e-3 and -700 < ln_f < 700:
         mp.dps = 100

@@ -11,17 +11,14 @@ upper tail at F is already at least q, and it lies beyond the range where the
 tail at lambda = 1e8 is still below q. Each limit maps to eta squared by
 lambda / (lambda + df1 + df2 + 1).
 
-The noncentral upper tail is Q = sum_j w_j Q_j with Poisson weights
-w_j = e^-mu mu^j / j! (mu = lambda/2) and Q_j the upper tail of the central
-F(df1 + 2j, df2) at F df1 / (df1 + 2j), summed over the Poisson window
-mu +- 16 sqrt(mu) + 60 (the weights outside it add below 1e-50): Q_j at the
-window's first index from the continued fraction of make_f_reference.py, then
-Q_(j+1) = Q_j + t_j (additions only) with t_j = z^(a+j) (1-z)^b /
-((a+j) B(a+j, b)), t_(j+1) = t_j z (a+b+j) / (a+j+1), z = df1 F / (df1 F + df2),
-a = df1/2, b = df2/2. dQ/dlambda = (1/2) sum_j w_j t_j. At the limits both
-tails are at least (1 - level)/2, so the lower tail 1 - Q keeps its digits.
-lambda is found by Newton's method kept inside a bracket (bisection where a
-step leaves it) to 1e-30 relative.
+The noncentral upper tail Q and its derivative in lambda are those of
+make_ncf_reference.py (upper_tail), summed over the Poisson window
+mu +- 16 sqrt(mu) + 60 (mu = lambda/2; the weights outside it add below
+1e-50), since a sum from j = 0 is out of reach at lambda = 1e8. At the limits
+both tails are at least (1 - level)/2, so the lower tail 1 - Q keeps its
+digits. lambda is found by that script's noncentrality finder (the Illinois
+method on the logarithm of the smaller tail) to 1e-30 relative, its bracket
+stopped at lambda = 1e8.
 
 Each limit's row also carries its conditioning, |d ln T / d ln eta^2| at the
 root, T being the tail the library solves on (Q for q <= 1/2, else 1 - Q): a
@@ -42,75 +39,27 @@ its double; df1, df2 and F are the doubles the library is given.
 import sys
 from multiprocessing import Pool
 
-from mpmath import mp, mpf, log, exp, loggamma, sqrt, floor, fsum, nstr
+from mpmath import mp, mpf, sqrt, nstr
 
 import make_f_reference as central
+from make_ncf_reference import find_noncentrality, upper_tail
 
 mp.dps = 50
 MAX_LAMBDA = mpf(10) ** 8
-
-
-def log_t(a, b, z, w):
-    return a * log(z) + b * log(w) - log(a) - (loggamma(a) + loggamma(b) - loggamma(a + b))
-
-
-def upper_tail(df1, df2, F, lam):
-    """P(X > F; lambda) and its derivative in lambda."""
-    a, b, mu = mpf(df1) / 2, mpf(df2) / 2, mpf(lam) / 2
-    F = mpf(F)
-    t = mpf(df1) * F
-    z, w = t / (t + df2), mpf(df2) / (t + df2)
-    if mu == 0:
-        return central.tails(df1, df2, F)[1], exp(log_t(a, b, z, w)) / 2
-    lo = max(0, int(floor(mu - 16 * sqrt(mu) - 60)))
-    hi = int(floor(mu + 16 * sqrt(mu) + 60))
-    _, Qj = central.tails(mpf(df1) + 2 * lo, df2, F * mpf(df1) / (mpf(df1) + 2 * lo))
-    tj = exp(log_t(a + lo, b, z, w))
-    wj = exp(-mu + lo * log(mu) - loggamma(lo + 1))
-    upper_terms, slope_terms = [], []
-    for j in range(lo, hi + 1):
-        upper_terms.append(wj * Qj)
-        slope_terms.append(wj * tj)
-        Qj += tj
-        tj *= z * (a + b + j) / (a + j + 1)
-        wj *= mu / (j + 1)
-    return fsum(upper_terms), fsum(slope_terms) / 2
+WINDOW = 16  # the Poisson window's half-width, in standard deviations
 
 
 def limit(df1, df2, F, q):
-    """(lambda, beyond, conditioning) for P(X > F; lambda) = q."""
+    """(lambda, beyond, conditioning) for P(X > F; lambda) = q: 0 where the
+    central tail is already at least q, 1e8 and beyond where the tail there is
+    still below q."""
     q = mpf(q)
-    Q0, _ = upper_tail(df1, df2, F, 0)
-    if Q0 >= q:
+    if upper_tail(df1, df2, 0, F, WINDOW)[0] >= q:
         return mpf(0), False, mpf(0)
-    # A bracket [lo, hi] with Q(lo) < q <= Q(hi), widened by fourfold steps
-    # from lambda = df1 F; the tail at 1e8 is taken only where the bracket
-    # reaches it.
-    lo, hi = mpf(0), None
-    lam = min(max(mpf(1), mpf(df1) * mpf(F)), MAX_LAMBDA)
-    for _ in range(500):
-        Q, dQ = upper_tail(df1, df2, F, lam)
-        g = Q - q
-        if g < 0:
-            lo = lam
-            if lam == MAX_LAMBDA:
-                return MAX_LAMBDA, True, mpf(0)
-        else:
-            hi = lam
-        nxt = lam - g / dQ if dQ > 0 else lam * 4
-        if hi is None:
-            if not (lo < nxt <= 4 * lam):
-                nxt = 4 * lam
-            nxt = min(nxt, MAX_LAMBDA)
-        elif not (lo < nxt < hi):
-            nxt = (lo + hi) / 2
-        if abs(nxt - lam) < mpf(10) ** -30 * nxt:
-            lam = nxt
-            break
-        lam = nxt
-    else:
-        raise RuntimeError("no convergence: %r" % ((df1, df2, F, q),))
-    Q, dQ = upper_tail(df1, df2, F, lam)
+    lam = find_noncentrality(df1, df2, F, q, WINDOW, MAX_LAMBDA)
+    if lam is None:
+        return MAX_LAMBDA, True, mpf(0)
+    Q, dQ, _ = upper_tail(df1, df2, lam, F, WINDOW)
     T = Q if q <= mpf(1) / 2 else 1 - Q
     N = mpf(df1) + mpf(df2) + 1
     conditioning = lam * dQ / T * (lam + N) / N
@@ -200,7 +149,7 @@ def print_example(df1, df2, F, level, lambdas):
     print("  f, sqrt(lambda/df2)          %s" % pair(lambda x: sqrt(x / df2)))
     print("  f sqrt((df1+1)/df1)          %s" % pair(lambda x: sqrt(x / N * (df1 + 1) / df1)))
     for lam in lambdas:
-        print("  P(X <= F; %s)  %s" % (lam, nstr(1 - upper_tail(df1, df2, F, mpf(lam))[0], 20)))
+        print("  P(X <= F; %s)  %s" % (lam, nstr(1 - upper_tail(df1, df2, mpf(lam), F, WINDOW)[0], 20)))
 
 
 def examples(args):

@@ -103,12 +103,14 @@ def check_against_betainc():
 
 
 def log_density(df1, df2, F):
-    """The logarithm of the density at F, so that nothing underflows."""
-    a, b = mpf(df1) / 2, mpf(df2) / 2
-    F = mpf(F)
-    t = mpf(df1) * F
-    return (a * log(mpf(df1) / mpf(df2)) + (a - 1) * log(F) - (a + b) * log(1 + t / mpf(df2))
-            - (loggamma(a) + loggamma(b) - loggamma(a + b)))
+    """The logarithm of the density at F, so that nothing underflows: with
+    a = df1/2, b = df2/2 and t = aF/b,
+        ln f(F) = a ln(a/b) + (a - 1) ln F - (a + b) log1p(t) - ln B(a, b),
+    ln B(a, b) from log-gamma."""
+    a, b, F = mpf(df1) / 2, mpf(df2) / 2, mpf(F)
+    t = a * F / b
+    ln_beta = loggamma(a) + loggamma(b) - loggamma(a + b)
+    return a * log(a / b) + (a - 1) * log(F) - (a + b) * log1p(t) - ln_beta
 
 
 def density(df1, df2, F):

@@ -34,26 +34,53 @@ def weights(mu, j):
     return exp(-mu + j * log(mu) - loggamma(j + 1)) if mu > 0 else (mpf(1) if j == 0 else mpf(0))
 
 
+def upper_tail(df1, df2, lam, F, window=None):
+    """P(X > F; lambda), its derivative in lambda and the density at F.
+
+    Q = sum_j w_j Q_j is summed upwards by additions only, Q_(j+1) = Q_j + t_j,
+    from the central tail at the first index; dQ/dlambda = (1/2) sum_j w_j t_j
+    and the density is sum_j w_j (a+j) t_j / F. Without a window j runs from
+    0 to mu + 40 sqrt(mu) + 60. With one, k, j runs over the Poisson window
+    mu +- k sqrt(mu) + 60 (cut at 0), where the weights outside it add below
+    e^(-k^2/2): at lambda of 1e8 a sum from 0 is out of reach. The window's
+    lower cut drops terms that are negligible in Q (Q_j rises with j) but not
+    always in the other two sums, whose t_j grow downwards far in the lower
+    tail: a window is for F in the body, as the noncentrality limits of an
+    observed F are."""
+    a, b, mu = mpf(df1) / 2, mpf(df2) / 2, mpf(lam) / 2
+    F = mpf(F)
+    t = mpf(df1) * F
+    z, w = t / (t + df2), mpf(df2) / (t + df2)
+    width = 40 if window is None else window
+    lo = 0 if window is None else max(0, int(floor(mu - window * sqrt(mu) - 60)))
+    hi = int(floor(mu + width * sqrt(mu) + 60))
+    if lo == 0:
+        _, Qj = central.tails(df1, df2, F)
+    else:
+        _, Qj = central.tails(mpf(df1) + 2 * lo, df2, F * mpf(df1) / (mpf(df1) + 2 * lo))
+    tj = exp(log_t0(a + lo, b, z, w))
+    wj = weights(mu, lo)
+    upper_terms, slope_terms, density_terms = [], [], []
+    for j in range(lo, hi + 1):
+        upper_terms.append(wj * Qj)
+        wt = wj * tj
+        slope_terms.append(wt)
+        density_terms.append((a + j) * wt)
+        Qj += tj
+        tj *= z * (a + b + j) / (a + j + 1)
+        wj *= mu / (j + 1)
+    return fsum(upper_terms), fsum(slope_terms) / 2, fsum(density_terms) / F
+
+
 def noncentral(df1, df2, lam, F):
     """Both tails and the density."""
     a, b, mu = mpf(df1) / 2, mpf(df2) / 2, mpf(lam) / 2
     F = mpf(F)
     t = mpf(df1) * F
     z, w = t / (t + df2), mpf(df2) / (t + df2)
-    spread = int(floor(mu + 40 * sqrt(mu) + 60))
-    # Upper tail: from j = 0 up.
-    P0, Q0 = central.tails(df1, df2, F)
-    tj = exp(log_t0(a, b, z, w))
-    Qj = Q0
-    upper_terms, density_terms = [], []
-    for j in range(spread + 1):
-        wj = weights(mu, j)
-        upper_terms.append(wj * Qj)
-        density_terms.append(wj * (a + j) * tj)
-        Qj += tj
-        tj *= z * (a + b + j) / (a + j + 1)
+    Q, _, density = upper_tail(df1, df2, lam, F)
     # Lower tail: from J down, with P_J and t_J computed directly.
-    J = spread
+    J = int(floor(mu + 40 * sqrt(mu) + 60))
     PJ, _ = central.tails(df1 + 2 * J, df2, F * mpf(df1) / (df1 + 2 * J))
     tJ = exp(log_t0(a + J, b, z, w))
     lower_terms = []
@@ -63,7 +90,7 @@ def noncentral(df1, df2, lam, F):
         if j > 0:
             tj = tj * (a + j) / (z * (a + b + j - 1))  # t_(j-1)
             Pj += tj
-    return fsum(lower_terms), fsum(upper_terms), fsum(density_terms) / F
+    return fsum(lower_terms), Q, density
 
 
 def quantile(df1, df2, lam, target, upper):
@@ -93,15 +120,23 @@ def quantile(df1, df2, lam, target, upper):
     raise RuntimeError("no convergence")
 
 
-def find_noncentrality(df1, df2, F, q):
+def find_noncentrality(df1, df2, F, q, window=None, ceiling=None):
     """The lambda with P(X > F; lambda) = q, on the logarithm of the tail that
-    is the smaller at the answer, by the Illinois method on a bracket."""
+    is the smaller at the answer, by the Illinois method on a bracket widened
+    by doubling from [0, 1]. With a window the tails are upper_tail's over it,
+    the lower one as 1 - Q (its digits hold where q is not near 1). With a
+    ceiling the bracket stops there, and None is returned where the tail is
+    still below q at the ceiling."""
     q = mpf(q)
     upper = q <= mpf(1) / 2
     target = log(q) if upper else log(1 - q)
 
     def g(lam):
-        P, Q, _ = noncentral(df1, df2, lam, F)
+        if window is None:
+            P, Q, _ = noncentral(df1, df2, lam, F)
+        else:
+            Q = upper_tail(df1, df2, lam, F, window)[0]
+            P = 1 - Q
         # Q rises with lambda and P falls: g rises with lambda either way.
         return log(Q) - target if upper else target - log(P)
 
@@ -109,8 +144,12 @@ def find_noncentrality(df1, df2, F, q):
     glo, ghi = g(lo), g(hi)
     assert glo < 0, (df1, df2, F, q)
     while ghi < 0:
+        if ceiling is not None and hi >= ceiling:
+            return None
         lo, glo = hi, ghi
         hi *= 2
+        if ceiling is not None:
+            hi = min(hi, mpf(ceiling))
         ghi = g(hi)
     side = 0
     for _ in range(400):

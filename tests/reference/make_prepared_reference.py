@@ -11,10 +11,12 @@ within the doubles' range and with its smaller tail at least 1e-300. Then the
 quantiles of the same far targets.
 
 Then two tables of the body. The medians of every pair of the spread of 144
-(df1 and df2 from 0.01 to 1e10): the double nearest each median, with both
-tails and their sensitivities there, from which the tests take the tails at
-FDistribution's own median (a few ulps away at most) to first order; the
-tables split at that median. And the complements of the closed forms: at
+(df1 and df2 from 0.01 to 1e10): the double nearest each median (the
+quantile of make_beta_quantile_reference.py at 1/2: Newton's method in ln F
+on the exact tails of make_beta_reference.py), with both tails and their
+sensitivities there, from which the tests take the tails at FDistribution's
+own median (a few ulps away at most) to first order; the tables split at
+that median. And the complements of the closed forms: at
 pairs with a df of 1e-4 to 1e-3, F beyond a cut-off where the closed-form
 tail lies between 63/64 and 255/256, so that the smaller tail (1/256 to
 1/64) is its complement.
@@ -25,10 +27,11 @@ import math
 import sys
 from multiprocessing import Pool
 
-from mpmath import mp, mpf, exp, log
+from mpmath import mp, mpf
 
 sys.path.insert(0, __file__.rsplit("/", 1)[0] if "/" in __file__ else ".")
-from make_f_reference import DBL_MAX, tails, sensitivity, quantile, log_density, d  # noqa: E402
+from make_beta_quantile_reference import quantile as exact_quantile  # noqa: E402
+from make_f_reference import tails, sensitivity, quantile, d  # noqa: E402
 
 mp.dps = 60
 
@@ -60,32 +63,12 @@ def row(df1, df2, F, P, Q):
         d(df1), d(df2), d(F), d(P), d(Q), d(sensitivity(df1, df2, F, P)), d(sensitivity(df1, df2, F, Q)))
 
 
-def median(df1, df2):
-    """The median, by Newton's method on ln F inside a bisection bracket (the
-    plain bisection of quantile() takes a hundred tails, which at df 1e10 are
-    slow): P(e^x) - 1/2 has the slope f(F) F."""
-    lo, hi = mpf(-800), log(mpf(DBL_MAX))
-    x = mpf(0)
-    for _ in range(400):
-        P, _ = tails(df1, df2, exp(x))
-        g = P - mpf(1) / 2
-        if g < 0:
-            lo = x
-        else:
-            hi = x
-        if hi - lo < mpf(10) ** -40 or abs(g) < mpf(10) ** -50:
-            break
-        slope = exp(log_density(df1, df2, exp(x)) + x)
-        step = x - g / slope if slope > 0 else lo - 1
-        x = step if lo < step < hi else (lo + hi) / 2
-    return exp(x)
-
-
 def median_row(pair):
     """The row at the double nearest the median, or None beyond the doubles."""
     df1, df2 = pair
-    M = median(df1, df2)
-    if not mpf("1e-300") < M < mpf("8.9e307"):
+    with mp.workdps(60):  # the quantile works at its own precision
+        kind, M, _ = exact_quantile(df1, df2, 0.5, False)
+    if kind != 0 or not mpf("1e-300") < M < mpf("8.9e307"):
         return None
     F = float(M)
     P, Q = tails(df1, df2, F)
