@@ -154,15 +154,15 @@ zcat "$work/app/usr/share/man/man1/fdist-calc.1.gz" | grep -qF /usr/include/fdis
   fail "the packaged manual page does not name /usr/include/fdist-calc"
 grep -qx 'prefix=/usr' "$work/dev/usr/share/pkgconfig/fdist.pc" || fail "the packaged fdist.pc does not have prefix=/usr"
 # The AppStream text and the changelog state the accuracy, with its exception
-# for results of 1e10 and more, in the package description's words.
+# for F of ten million and more, in the package description's words.
 squeeze() { tr -s ' \t\n' ' ' | sed 's/^ //; s/ $//'; }
-accuracy=$(dpkg-deb -f "$app_deb" Description | squeeze | grep -o 'Every shown digit is right[^.]*\.') ||
+accuracy=$(dpkg-deb -f "$app_deb" Description | squeeze | grep -o 'Probabilities, and F values below ten million, are shown correctly rounded[^.]*\.') ||
   fail "the package description does not state which digits are right"
-case "$accuracy" in *"1e10 or more"*"1e-12 relative"*) ;; *) fail "the package description has no 1e10 exception: $accuracy" ;; esac
+case "$accuracy" in *"a larger F is right to about 1e-12 relative"*) ;; *) fail "the package description has no exception for larger F: $accuracy" ;; esac
 metainfo_text=$(sed 's/<[^>]*>//g' "$work/app/usr/share/metainfo/org.varnholt.FDistribution.metainfo.xml" | squeeze)
 grep -qF "$accuracy" <<<"$metainfo_text" || fail "the AppStream text does not say: $accuracy"
-zcat "$work/app/usr/share/doc/fdist-calc/changelog.gz" | squeeze | grep -qF 'a result of 1e10 or more is right to about 1e-12 relative' ||
-  fail "the changelog does not state the 1e10 exception"
+zcat "$work/app/usr/share/doc/fdist-calc/changelog.gz" | squeeze | grep -qF 'correctly rounded for probabilities and for F below ten million (a larger F is right to about 1e-12 relative' ||
+  fail "the changelog does not state the exception for larger F"
 for deb in "$app_deb" "$dev_deb"; do
   echo "package check: $(basename "$deb"):"
   dpkg-deb -c "$deb" | awk '{print "  " $6}'
