@@ -7,10 +7,10 @@
 // FDistribution's quantile and upperQuantile, the guard's
 // quadratureQuantile and quadratureUpperQuantile, and Boost.Math's fisher_f
 // quantile, over the quantile reference rows, by regime and by where the root
-// lies. Last, FDistribution's tails and quantiles at 200,000 random inputs
-// each over the whole accepted range, every call timed alone: the median and
-// the slowest. Reports figures only; pin it to one CPU (taskset -c N) for
-// steady figures.
+// lies. Then each system's errors against mpmath over those rows. Last,
+// FDistribution's tails and quantiles at 200,000 random inputs each over the
+// whole accepted range, every call timed alone: the median and the slowest.
+// Reports figures only; pin it to one CPU (taskset -c N) for steady figures.
 // Run: build/dev/bench/bench_single_call [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
@@ -220,6 +220,59 @@ void printRandom(const char* name, Fn fn, const std::vector<P>& points, double b
   std::printf("\n");
 }
 
+// How far each system's answers lie from mpmath's over the reference rows:
+// the lower tail (the one timed) where it is at least 1e-300, relative; and
+// the quantile where its root is a double, relative to the exact root. A tail
+// counts as off by more than 1e-10, and a quantile fails, where the relative
+// error exceeds 1e-10 or the call raised; the largest error is over the
+// answered rows.
+template <std::size_t N>
+void printTailErrors(const std::pair<const char*, System> (&systems)[N]) {
+  for (const auto& [name, fn] : systems) {
+    long rows = 0, off = 0, far = 0, raised = 0;
+    double worst = 0.0;
+    for (const BetaRow& r : kBetaRows) {
+      if (r.P < 1e-300) continue;
+      ++rows;
+      const double got = fn({r.df1, r.df2, r.F});
+      if (got == -1) {
+        ++raised;
+        ++off;
+        continue;
+      }
+      const double relative = std::isnan(got) ? std::numeric_limits<double>::infinity() : std::fabs(got / r.P - 1);
+      off += relative > 1e-10;
+      far += relative > 1;
+      worst = std::max(worst, relative);
+    }
+    std::printf("%-16s %ld tails: %ld off by more than 1e-10 (%ld by more than 100 %%, %ld raised), worst %.2g\n", name,
+                rows, off, far, raised, worst);
+  }
+}
+
+template <std::size_t N>
+void printQuantileErrors(const std::pair<const char*, QuantileSystem> (&systems)[N]) {
+  for (const auto& [name, fn] : systems) {
+    long rows = 0, failed = 0, raised = 0;
+    double worst = 0.0;
+    for (const BetaQuantileRow& r : kBetaQuantileRows) {
+      if (r.kind != 0) continue;
+      ++rows;
+      const double got = fn({r.df1, r.df2, r.target, r.upper});
+      if (got == -1) {
+        ++raised;
+        ++failed;
+        continue;
+      }
+      const double relative =
+          std::isfinite(got) ? std::fabs((got - r.F) / r.F - r.Frel) : std::numeric_limits<double>::infinity();
+      failed += relative > 1e-10;
+      worst = std::max(worst, relative);
+    }
+    std::printf("%-16s %ld quantiles: %ld fail (%ld raised), worst %.2g\n", name, rows, failed, raised, worst);
+  }
+}
+
 // The random inputs: both degrees of freedom log-uniform over 1e-300..1e10
 // for the even-numbered inputs and over 1e-3..1e10 for the odd ones, F
 // log-uniform over 1e-300..1e300, the target log-uniform over 1e-300..0.5
@@ -279,6 +332,9 @@ int main(int argc, char** argv) {
   printSlowest(kSystems, all, 50, describeTail);
   std::printf("Per-row quantile times over the %zu quantile rows (best of 5 batches of 20 calls):\n", quantiles.size());
   printSlowest(kQuantileSystems, quantiles, 20, describeQuantile);
+  std::printf("Errors against mpmath over the rows:\n");
+  printTailErrors(kSystems);
+  printQuantileErrors(kQuantileSystems);
   std::printf("Single calls at %zu random inputs each (best of 3 calls, each timed alone):\n", randomTails.size());
   printRandom("fdist", fdist, randomTails, 5e-6, describeTail);
   printRandom("fdist quantile", fdistQuantile, randomQuantiles, 30e-6, describeQuantile);

@@ -38,9 +38,10 @@ df2 denominator degrees of freedom. Type df1, df2 and either F or p:
 F -> p gives the lower cumulative probability P(X <= F), and p -> F
 the F value whose lower cumulative probability is p, with five decimals.
 Beside each result it shows the full answer, with the upper tail P(X > F)
-that an F test needs. Every shown digit is right wherever a double holds
-it; a result of 1e10 or more, whose five decimals ask for more than the
-16 significant digits of a double, is right to about 1e-12 relative.")
+that an F test needs. Probabilities, and F values below ten million, are
+shown correctly rounded to five decimals (a true value within about 1e-12
+of halfway between two may be rounded either way); a larger F is right to
+about 1e-12 relative or better, so its last decimals may be off.")
 
   # The library has no Depends: it is headers only and needs nothing but a
   # C++20 compiler and its standard library. CPack's DEB generator prints

@@ -58,9 +58,11 @@ namespace morvith {
 // spread with a df of 0.01 the tests hold the inputs with tails down to
 // 1e-300 that are left to FDistribution to at most 1 %; the setup, the time
 // of some 2,000 single FDistribution tails, is 22 to 38 panels over that
-// spread (at most 89 over random pairs from 1e-300 to 1e10), counts the
-// tests hold. The README gives the measured shares, collocations and times. Storage: the table is heap memory owned by
-// the object, 320 bytes a panel and no spare capacity (7 to 12 KB over the spread, 28 KB for the largest random table);
+// spread (at most 42 over 100,000 random pairs from 1e-3 to 1e10), counts the
+// tests print and bound. The README gives the measured shares, collocations
+// and times. Storage: the table is heap memory owned by the object, 320 bytes
+// a panel and no spare capacity (7 to 12 KB over the spread, 13 KB for the
+// largest of those random tables);
 // copying copies it, moving moves it. A const object keeps no other state: it may be used from many threads at once
 // (the Chebyshev constants are built once, as a function static, which C++ initialises thread-safely). Where long
 // double is no wider than double the table carries H's double rounding (built so, it misses the reference's far tails

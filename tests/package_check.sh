@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the build into a staging prefix laid out like a system's, checks
 # what lands there (the headers in their own folder, the manual page, the
-# desktop entry, no run path), builds the consumer project against it with
-# CMake and the README's example with pkg-config, checks that the running
-# window ties itself to its desktop entry and has an icon (xprop under Xvfb)
-# and that the uninstall script leaves the prefix exactly as it was, then
-# builds the two Debian packages and checks their contents, fields and
-# lintian's word.
+# desktop entry, valid AppStream metadata, no run path) and that the metadata
+# validates too when configured with a home page, builds the consumer project
+# against the staged install with CMake and the README's example with
+# pkg-config, checks that the running window ties itself to its desktop
+# entry and has an icon (xprop under Xvfb) and that the uninstall script
+# leaves the prefix exactly as it was, then builds the two Debian packages and
+# checks their contents, fields and lintian's word.
 # Usage: package_check.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -62,6 +63,21 @@ validate_out=$(desktop-file-validate "$desktop" 2>&1) || fail "the desktop entry
 [ -z "$validate_out" ] || fail "desktop-file-validate: $validate_out"
 appstreamcli validate --no-net "$stage/share/metainfo/org.varnholt.FDistribution.metainfo.xml" >/dev/null ||
   fail "the AppStream metadata does not validate"
+# Configured with a home page (FDIST_HOMEPAGE_URL), the AppStream metadata
+# names it and a screenshot under it and still validates, and the packages
+# carry it as their Homepage.
+homepage=https://fdist.example/calc
+cmake -S "$source" -B "$work/homepage" -G Ninja -DFDIST_HOMEPAGE_URL="$homepage" -DFDIST_BUILD_TESTS=OFF \
+  >"$work/homepage.log" 2>&1 || { cat "$work/homepage.log" >&2; fail "the project does not configure with a home page"; }
+homepage_metainfo=$work/homepage/org.varnholt.FDistribution.metainfo.xml
+grep -qF "<url type=\"homepage\">$homepage</url>" "$homepage_metainfo" ||
+  fail "the AppStream metadata does not name the home page $homepage"
+grep -qF "<image>$homepage/screenshot.png</image>" "$homepage_metainfo" ||
+  fail "the AppStream metadata has no screenshot under $homepage"
+appstreamcli validate --no-net "$homepage_metainfo" >/dev/null ||
+  fail "the AppStream metadata with a home page does not validate"
+grep -qF "set(CPACK_DEBIAN_PACKAGE_HOMEPAGE \"$homepage\")" "$work/homepage/CPackConfig.cmake" ||
+  fail "the packages do not carry the home page $homepage"
 if grep -rIl -E 'example\.(org|com)|fdist\.example' "$stage" >/dev/null; then
   fail "a placeholder address is installed: $(grep -rIl -E 'example\.(org|com)|fdist\.example' "$stage")"
 fi
@@ -154,15 +170,15 @@ zcat "$work/app/usr/share/man/man1/fdist-calc.1.gz" | grep -qF /usr/include/fdis
   fail "the packaged manual page does not name /usr/include/fdist-calc"
 grep -qx 'prefix=/usr' "$work/dev/usr/share/pkgconfig/fdist.pc" || fail "the packaged fdist.pc does not have prefix=/usr"
 # The AppStream text and the changelog state the accuracy, with its exception
-# for results of 1e10 and more, in the package description's words.
+# for F of ten million and more, in the package description's words.
 squeeze() { tr -s ' \t\n' ' ' | sed 's/^ //; s/ $//'; }
-accuracy=$(dpkg-deb -f "$app_deb" Description | squeeze | grep -o 'Every shown digit is right[^.]*\.') ||
+accuracy=$(dpkg-deb -f "$app_deb" Description | squeeze | grep -o 'Probabilities, and F values below ten million, are shown correctly rounded[^.]*\.') ||
   fail "the package description does not state which digits are right"
-case "$accuracy" in *"1e10 or more"*"1e-12 relative"*) ;; *) fail "the package description has no 1e10 exception: $accuracy" ;; esac
+case "$accuracy" in *"a larger F is right to about 1e-12 relative"*) ;; *) fail "the package description has no exception for larger F: $accuracy" ;; esac
 metainfo_text=$(sed 's/<[^>]*>//g' "$work/app/usr/share/metainfo/org.varnholt.FDistribution.metainfo.xml" | squeeze)
 grep -qF "$accuracy" <<<"$metainfo_text" || fail "the AppStream text does not say: $accuracy"
-zcat "$work/app/usr/share/doc/fdist-calc/changelog.gz" | squeeze | grep -qF 'a result of 1e10 or more is right to about 1e-12 relative' ||
-  fail "the changelog does not state the 1e10 exception"
+zcat "$work/app/usr/share/doc/fdist-calc/changelog.gz" | squeeze | grep -qF 'correctly rounded for probabilities and for F below ten million (a larger F is right to about 1e-12 relative' ||
+  fail "the changelog does not state the exception for larger F"
 for deb in "$app_deb" "$dev_deb"; do
   echo "package check: $(basename "$deb"):"
   dpkg-deb -c "$deb" | awk '{print "  " $6}'

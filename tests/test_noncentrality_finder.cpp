@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -64,6 +66,7 @@ TEST(NoncentralF, NoncentralityFinderMatchesTheReferenceTable) {
   constexpr double kEps = std::numeric_limits<double>::epsilon();
   constexpr double kRounding = 8.0;
   int bisections = 0, flatSteps = 0;
+  std::map<int, int> searchesBySteps;
   double worstWellConditioned = 0.0, worstRatio = 0.0;
   for (const NoncentralityRow& r : kNoncentralityRows) {
     SCOPED_TRACE(name(r.df1, r.df2, r.q, r.F));
@@ -77,6 +80,7 @@ TEST(NoncentralF, NoncentralityFinderMatchesTheReferenceTable) {
     EXPECT_NEAR(got, r.lambda, tol * r.lambda)
         << "relative " << (got - r.lambda) / r.lambda << ", tolerance " << tol << ", c " << r.sensitivity;
     EXPECT_LE(search.steps, 12);
+    ++searchesBySteps[search.steps];
     bisections += search.bisections;
     if (r.sensitivity < 1.0) flatSteps += search.steps;
   }
@@ -88,6 +92,10 @@ TEST(NoncentralF, NoncentralityFinderMatchesTheReferenceTable) {
   EXPECT_NEAR(flatSteps, 30, 3.0) << "steps over the rows flat in lambda";
   std::printf("noncentrality: within %.3g relative where c >= 1 (%.2f of the tolerance at worst)\n",
               worstWellConditioned, worstRatio);
+  const auto commonest = std::max_element(searchesBySteps.begin(), searchesBySteps.end(),
+                                          [](const auto& x, const auto& y) { return x.second < y.second; });
+  std::printf("noncentrality: %zu rows, %d to %d steps, %d the most common (%d rows)\n", std::size(kNoncentralityRows),
+              searchesBySteps.begin()->first, searchesBySteps.rbegin()->first, commonest->first, commonest->second);
   // Random inputs: the lambda found puts F at the tail it was asked for (the
   // smaller of the two, to 1e-12 relative) within 30 steps: far from the
   // 200 after which the search raises "did not converge", which no input is

@@ -7,6 +7,7 @@
 // a const object shared by threads, and a random harness under a watchdog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <boost/math/distributions/fisher_f.hpp>
 #include <cmath>
@@ -444,6 +445,8 @@ void expectRandomPairsAgree(const char* harness, long pairs, unsigned long seed,
   };
   const std::vector<double> common = commonDegreesOfFreedom();
   std::uniform_int_distribution<std::size_t> pick(0, common.size() - 1);
+  std::size_t mostPanels = 0, mostBytes = 0;
+  long mostCollocations = 0;
   for (long i = 0; i < pairs; ++i) {
     const bool typed = i % 2 == 0;
     const double df1 = typed ? common[pick(rng)] : logUniform(1e-3, 1e10);
@@ -452,11 +455,14 @@ void expectRandomPairsAgree(const char* harness, long pairs, unsigned long seed,
     const PreparedFDistribution prepared =
         watchdog.call(name(df1, df2, 0) + " setup", [&] { return PreparedFDistribution(df1, df2); });
     {
-      // The table's size on these pairs: at most 41 panels and 55 collocations
-      // were measured over 3,000 pairs from 1e-3 to 1e10.
+      // The table's size on these pairs (printed at the end): at most 42
+      // panels and 56 collocations were measured over 100,000 pairs.
       SCOPED_TRACE(name(df1, df2, 0));
       ASSERT_LE(prepared.panels(), 60u);
       ASSERT_LE(prepared.collocations(), 80);
+      mostPanels = std::max(mostPanels, prepared.panels());
+      mostBytes = std::max(mostBytes, prepared.tableBytes());
+      mostCollocations = std::max(mostCollocations, prepared.collocations());
     }
     for (int k = 0; k < inputsPerPair; ++k) {
       double F = logUniform(1e-300, 1e300);
@@ -503,6 +509,8 @@ void expectRandomPairsAgree(const char* harness, long pairs, unsigned long seed,
     }
     watchdog.caseDone();
   }
+  std::printf("%s: %ld pairs, tables of at most %zu panels (%zu bytes) and %ld collocations\n", harness, pairs,
+              mostPanels, mostBytes, mostCollocations);
 }
 
 // FDIST_PREPARED_CASES sets the pairs (default 100; a progress line every 100).

@@ -5,9 +5,12 @@
 // a given-up table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/math/special_functions/beta.hpp>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <iterator>
 
 #include "fdist/detail/stirling.h"
 #include "fdist/detail/tail_table_builder.h"
@@ -139,17 +142,21 @@ TEST(TailTableBuilder, TableSizeAndSetupWorkStayBounded) {
     // The heap memory held: the tables' vectors hold no spare capacity.
     EXPECT_EQ(prepared.tableBytes(), prepared.panels() * 320);
   }
-  // Over all 144 pairs of the spread: 22 to 38 panels and 28 to 51
-  // collocations were measured.
-  std::size_t fewest = 1000, largest = 0;
-  long most = 0;
+  // Over all 144 pairs of the spread (the test prints the measured counts):
+  std::size_t fewest = 1000, largest = 0, fewestBytes = 1 << 30, mostBytes = 0;
+  long least = 1000, most = 0;
   for (double df1 : kSpread)
     for (double df2 : kSpread) {
       const PreparedFDistribution prepared(df1, df2);
       fewest = std::min(fewest, prepared.panels());
       largest = std::max(largest, prepared.panels());
+      fewestBytes = std::min(fewestBytes, prepared.tableBytes());
+      mostBytes = std::max(mostBytes, prepared.tableBytes());
+      least = std::min(least, prepared.collocations());
       most = std::max(most, prepared.collocations());
     }
+  std::printf("the %zu pairs of the spread: %zu to %zu panels, %zu to %zu bytes, %ld to %ld collocations\n",
+              std::size(kSpread) * std::size(kSpread), fewest, largest, fewestBytes, mostBytes, least, most);
   EXPECT_GE(fewest, 20u);
   EXPECT_LE(largest, 40u);
   EXPECT_LE(most, 56);

@@ -3,7 +3,10 @@
 // (all six G_k kept) to N = 2.5e9 (two), given the expansion's exact inputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <limits>
 #include <tuple>
 
@@ -27,20 +30,24 @@ TEST(TemmeExpansion, CoefficientsMatchTheExactRationals) {
   }
 }
 
-// Both tails within 4e-15 relative of mpmath's, the header's bound, and the
+// Both tails within 4e-15 relative of mpmath's (the expansion's own error
+// and the rounding of H to a double; the test prints the largest), and the
 // two add to 1 within 2 eps.
 TEST(TemmeExpansion, TailsMatchMpmath) {
+  double worst = 0.0;
   for (const TemmeTailRow& r : kTemmeTailRows) {
     SCOPED_TRACE(name(r.df1, r.df2, r.F));
     const morvith::Tails t = morvith::detail::temmeTails(r.a, r.b, r.H, r.eHi, r.eLo, r.above);
     const double tol = 4e-15;
     for (const auto& [got, want, what] : {std::tuple{t.lower, r.P, "lower"}, std::tuple{t.upper, r.Q, "upper"}}) {
       const double relative = std::fabs(got / want - 1);
+      worst = std::max(worst, relative);
       EXPECT_LE(relative, tol) << what << ": expected " << want << ", computed " << got << ", difference " << got - want
                                << ", relative " << relative << ", tolerance " << tol << " (relative)";
     }
     EXPECT_NEAR(t.lower + t.upper, 1.0, 2 * kEps);
   }
+  std::printf("Temme's tails over the %zu rows: relative error max %.2g\n", std::size(kTemmeTailRows), worst);
 }
 
 }  // namespace
