@@ -54,9 +54,10 @@ about 1e-12 relative or better, so its last decimals may be off.")
   set(CPACK_DEBIAN_DEV_PACKAGE_ARCHITECTURE all)
   set(CPACK_DEBIAN_DEV_DESCRIPTION "header-only C++20 library for the F distribution
 Adaptive Gauss-Legendre quadrature, the standard normal distribution and the
-F distribution (density, both tails and both quantiles, right to about
-1e-13 relative for degrees of freedom from 1e-300 to 1e10; a quantile of
-1e10 or more is right to about 1e-12 relative), by quadrature and by the
+F distribution (density, both tails and both quantiles for degrees of
+freedom from 1e-300 to 1e10, right to about 1e-13 relative in the body and
+to about 1e-12 in the deep tails of large degrees of freedom and for the
+flat tails of tiny ones), by quadrature and by the
 incomplete beta function's continued fraction, series and uniform expansion,
 with the C++ standard library's elementary functions, lgamma and erfc. It
 needs nothing but the C++ standard library. The headers are in

@@ -207,11 +207,10 @@ class NoncentralFDistribution {
   // d ln P / d lambda = -sum_j w_j t_j / (2 P), kept inside a bracket
   // (geometric bisection where a step leaves it, or once a step in
   // ln lambda where the tail bends like ln lambda), ending on a step below
-  // 1e-13 lambda or a bracket closed to 1e-15 of it: 2 to 9 steps of one
-  // noncentral tail and one density walk each (over the reference tables and
-  // both limits of a grid of typical F tests, df1 1 to 20, df2 2 to 1000,
-  // p from .5 to 1e-12; 6 the most common), to a forward error of about
-  // 4e-16 relative where c = lambda |d ln T / d lambda| >= 1 and |ln T| is
+  // 1e-13 lambda or a bracket closed to 1e-15 of it: a few steps of one
+  // noncentral tail and one density walk each (at most 12 on the reference
+  // rows, which the tests hold; the README gives the counts), to a forward
+  // error of about 4e-16 relative where c = lambda |d ln T / d lambda| >= 1 and |ln T| is
   // small, and about eps |ln T| / c beyond (the tail's own rounding). Raises
   // Exception for F <= 0, F = +inf or NaN, q outside (0, 1), where the
   // lambda sought exceeds 1e8, and after 200 steps (bisection alone halves
